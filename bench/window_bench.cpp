@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <win32_module.h>
-#include <win32_testing.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "backend.h"
 #include "english_text.h"
 #include "main_window.h"
+#include "scripted_dialogs.h"
 #include "resource.h"
 
 extern const Win32Module Win32ProgramModule;
@@ -111,7 +111,6 @@ int main(int argc, char** argv) {
   const std::string text = EnglishText(size);
   const std::string path =
       "/tmp/zorkel-window-bench-" + std::to_string(getpid()) + ".txt";
-  Win32SetUnattended(true);
 
   std::vector<double> translate, load, save, copy, stdioWrite, stdioRead;
   for (int i = 0; i < runs; ++i) {
@@ -124,8 +123,8 @@ int main(int argc, char** argv) {
     translate.push_back(Milliseconds(t0, Clock::now()));
 
     t0 = Clock::now();
-    Win32AnswerNextFileDialog(path.c_str());
-    Win32AnswerNextMessageBox(IDYES);  // replace the previous run's file
+    BenchAnswerNextFileDialog(path);
+    BenchAnswerNextMessageBox(IDYES);  // replace the previous run's file
     SendMessageA(window, WM_COMMAND, IDC_SAVE, 0);
     save.push_back(Milliseconds(t0, Clock::now()));
 
@@ -133,7 +132,7 @@ int main(int argc, char** argv) {
                         reinterpret_cast<LPARAM>(""));
     Show();
     t0 = Clock::now();
-    Win32AnswerNextFileDialog(path.c_str());
+    BenchAnswerNextFileDialog(path);
     SendMessageA(window, WM_COMMAND, IDC_LOAD, 0);
     Show();
     load.push_back(Milliseconds(t0, Clock::now()));
@@ -162,7 +161,6 @@ int main(int argc, char** argv) {
     stdioRead.push_back(Milliseconds(t0, Clock::now()));
   }
   std::remove(path.c_str());
-  Win32TakeMessageBoxes();
 
   std::printf("| measure (median of %d) | window | reference |\n", runs);
   std::printf("|---|---|---|\n");

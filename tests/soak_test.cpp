@@ -34,7 +34,8 @@
 #endif
 
 #include "backend.h"
-#include "core/input.h"
+#include "backend.h"
+#include "support/keys.h"
 #include "main_window.h"
 #include "resource.h"
 #include "translate.h"
@@ -168,7 +169,7 @@ INT_PTR CALLBACK HelperProc(HWND hwnd, UINT message, WPARAM wParam,
           PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
           break;
         case CloseWay::Escape:
-          Win32ReportEscape(box);
+          PressKey(box, VK_ESCAPE);
           break;
         case CloseWay::OkClick:
           Win32ReportClick(GetDlgItem(box, IDOK));

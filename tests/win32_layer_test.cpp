@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "backend.h"
-#include "core/input.h"
+#include "backend.h"
+#include "support/keys.h"
 
 extern const Win32Module LayerTestModule;
 
@@ -158,7 +159,7 @@ TEST_F(LayerTest, CloseRequestBecomesTheCancelCommand) {
 }
 
 TEST_F(LayerTest, EscapeDoesNothingInAModelessDialog) {
-  Win32ReportEscape(dialog_);
+  PressKey(dialog_, VK_ESCAPE);
   Pump();
   EXPECT_EQ(g_seen.size(), 1u);
 }
@@ -332,7 +333,7 @@ INT_PTR CALLBACK ModalProc(HWND hwnd, UINT message, WPARAM wParam,
           PostMessageA(hwnd, WM_COMMAND, IDC_GO, 0);
           break;
         case ModalInput::Escape:
-          Win32ReportEscape(hwnd);
+          PressKey(hwnd, VK_ESCAPE);
           break;
         case ModalInput::CloseRequest:
           Win32ReportClose(hwnd);

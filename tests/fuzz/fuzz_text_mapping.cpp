@@ -72,12 +72,12 @@ std::string WithoutZeros(std::string s) {
 
 // The units of `bytes` as cli's strict decoder reads them, a sequence cut
 // short at the end counting as one invalid byte (as at the end of input).
-std::vector<cli::Utf8Unit> Units(std::string_view bytes) {
-  std::vector<cli::Utf8Unit> units;
+std::vector<Utf8Unit> Units(std::string_view bytes) {
+  std::vector<Utf8Unit> units;
   while (!bytes.empty()) {
-    cli::Utf8Unit u = cli::DecodeUtf8(bytes);
-    if (u.kind == cli::Utf8Kind::kIncomplete) {
-      u = {cli::Utf8Kind::kInvalidByte, 1, 0};
+    Utf8Unit u = DecodeUtf8(bytes);
+    if (u.kind == Utf8Kind::kIncomplete) {
+      u = {Utf8Kind::kInvalidByte, 1, 0};
     }
     units.push_back(u);
     bytes.remove_prefix(u.length);
@@ -117,9 +117,9 @@ void CheckBytesRoundTrip(const std::string& bytes) {
   std::size_t count = 0;
   std::size_t byteLength = 0;  // as the text area counts it back
   while (at < d.utf8.size()) {
-    const cli::Utf8Unit u =
-        cli::DecodeUtf8(std::string_view(d.utf8).substr(at));
-    if (u.kind != cli::Utf8Kind::kCharacter) {
+    const Utf8Unit u =
+        DecodeUtf8(std::string_view(d.utf8).substr(at));
+    if (u.kind != Utf8Kind::kCharacter) {
       Fail("AnsiToDisplay gave malformed UTF-8", bytes, "", d.utf8);
     }
     if (count >= characters.size() || u.character != characters[count] ||
@@ -169,8 +169,8 @@ std::string ModelDisplayToAnsi(const std::string& utf8, const char* style) {
   }
   std::string out;
   std::size_t at = 0;
-  for (const cli::Utf8Unit& u : Units(utf8)) {
-    if (u.kind != cli::Utf8Kind::kCharacter) {
+  for (const Utf8Unit& u : Units(utf8)) {
+    if (u.kind != Utf8Kind::kCharacter) {
       out.push_back('?');
     } else if (u.character == U'\n') {
       const char s = at < styleLength ? style[at] : kStyleText;
@@ -221,10 +221,10 @@ std::string ModelPass(RandomSource& source, const cli::PassModes& modes,
                            modes.hardMode);
     return out;
   }
-  const std::vector<cli::Utf8Unit> units = Units(text);
+  const std::vector<Utf8Unit> units = Units(text);
   std::string engine;
-  for (const cli::Utf8Unit& u : units) {
-    const int b = u.kind == cli::Utf8Kind::kCharacter
+  for (const Utf8Unit& u : units) {
+    const int b = u.kind == Utf8Kind::kCharacter
                       ? UnicodeToWindows1252(u.character)
                       : -1;
     // A byte with no case and no look-alike stands for what the code page
@@ -236,11 +236,11 @@ std::string ModelPass(RandomSource& source, const cli::PassModes& modes,
   std::string out;
   std::size_t at = 0;
   for (std::size_t i = 0; i < units.size(); ++i) {
-    const cli::Utf8Unit& u = units[i];
-    const bool mapped = u.kind == cli::Utf8Kind::kCharacter &&
+    const Utf8Unit& u = units[i];
+    const bool mapped = u.kind == Utf8Kind::kCharacter &&
                         UnicodeToWindows1252(u.character) >= 0;
     if (mapped) {
-      cli::AppendUtf8(
+      AppendUtf8(
           Windows1252ToUnicode(static_cast<unsigned char>(engine[i])), out);
     } else {
       out.append(text, at, u.length);
@@ -301,8 +301,8 @@ void CheckCliPass(const std::uint8_t* data, std::size_t size) {
     const bool cutShort =
         carried.empty() ||
         (modes.utf8 && carried.size() <= 3 && !atEnd &&
-         cli::DecodeUtf8(carried).kind == cli::Utf8Kind::kIncomplete &&
-         cli::DecodeUtf8(carried).length == carried.size());
+         DecodeUtf8(carried).kind == Utf8Kind::kIncomplete &&
+         DecodeUtf8(carried).length == carried.size());
     if (!cutShort) {
       Fail("TranslatePiece left bytes that are not one cut sequence", held, "",
            carried);
@@ -326,22 +326,22 @@ void CheckCliPass(const std::uint8_t* data, std::size_t size) {
   if (!modes.utf8) return;
   // Unit for unit: same count; invalid bytes unchanged in place; a
   // character changes only in case or to a look-alike of its key.
-  const std::vector<cli::Utf8Unit> before = Units(text);
-  const std::vector<cli::Utf8Unit> after = Units(whole);
+  const std::vector<Utf8Unit> before = Units(text);
+  const std::vector<Utf8Unit> after = Units(whole);
   if (before.size() != after.size()) {
     Fail("UTF-8 output has a different number of units", text, text, whole);
   }
   std::size_t a = 0;
   std::size_t b = 0;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    const cli::Utf8Unit& x = before[i];
-    const cli::Utf8Unit& y = after[i];
-    if (x.kind != cli::Utf8Kind::kCharacter) {
-      if (y.kind == cli::Utf8Kind::kCharacter || whole[b] != text[a]) {
+    const Utf8Unit& x = before[i];
+    const Utf8Unit& y = after[i];
+    if (x.kind != Utf8Kind::kCharacter) {
+      if (y.kind == Utf8Kind::kCharacter || whole[b] != text[a]) {
         Fail("a byte that is not UTF-8 was not kept in place", text, text,
              whole);
       }
-    } else if (y.kind != cli::Utf8Kind::kCharacter) {
+    } else if (y.kind != Utf8Kind::kCharacter) {
       Fail("a character became invalid UTF-8", text, text, whole);
     } else {
       const int from = UnicodeToWindows1252(x.character);

@@ -1,7 +1,5 @@
-// The window procedures of the standard controls: buttons (push buttons and
-// check boxes), edit controls and static controls.
-#include <cstring>
-
+// The window procedures of the buttons (push buttons and check boxes) and
+// the static controls. The edit control is in edit_control.cpp.
 #include "backend.h"
 #include "window.h"
 
@@ -38,34 +36,27 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam,
           BackendSetCheck(hwnd->widget, hwnd->check == BST_CHECKED);
       }
       return 0;
+    case WM_KEYDOWN:
+      // Space presses the button when it comes back up, as on the platform.
+      if (wParam == VK_SPACE)
+        hwnd->spaceDown = true;
+      else
+        DialogKey(hwnd, static_cast<UINT>(wParam));
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_SPACE && hwnd->spaceDown) {
+        hwnd->spaceDown = false;
+        SendMessageA(hwnd, BM_CLICK, 0, 0);
+      }
+      return 0;
+    case WM_KILLFOCUS:
+      hwnd->spaceDown = false;
+      return 0;
+    case WM_SETFOCUS:
+    case WM_CHAR:
+      return 0;
   }
   return CaptionMessage(hwnd, message, wParam, lParam);
-}
-
-LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_SETTEXT: {
-      const char* text = reinterpret_cast<const char*>(lParam);
-      if (!text) text = "";
-      BackendSetEditText(hwnd->widget, text, std::strlen(text));
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      if (wParam == 0) return 0;
-      const std::string text = BackendGetEditText(hwnd->widget);
-      return CopyTextOut(text.data(), text.size(), wParam, lParam);
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(BackendEditTextLength(hwnd->widget));
-    case EM_SETREADONLY:
-      if (wParam)
-        hwnd->style |= ES_READONLY;
-      else
-        hwnd->style &= ~static_cast<DWORD>(ES_READONLY);
-      BackendSetEditReadOnly(hwnd->widget, wParam != 0);
-      return TRUE;
-  }
-  return 0;
 }
 
 LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam,

@@ -1,5 +1,6 @@
 // The dialog manager: dialogs made from templates, modeless and modal, the
-// default dialog processing, and access to a dialog's controls.
+// default dialog processing, and access to a dialog's controls. The keys a
+// dialog handles for its controls are in dialog_keys.cpp.
 #include <windows.h>
 
 #include "backend.h"
@@ -19,9 +20,10 @@ LONG Scale(LONG value, int numerator, int denominator) {
 
 // Edges are scaled one by one, as MapDialogRect does.
 RECT DialogUnitsToPixels(HWND dialog, short x, short y, short cx, short cy) {
-  return RECT{Scale(x, dialog->baseUnitX, 4), Scale(y, dialog->baseUnitY, 8),
-              Scale(x + cx, dialog->baseUnitX, 4),
-              Scale(y + cy, dialog->baseUnitY, 8)};
+  const int unitX = dialog->font.averageWidth;
+  const int unitY = dialog->font.height;
+  return RECT{Scale(x, unitX, 4), Scale(y, unitY, 8), Scale(x + cx, unitX, 4),
+              Scale(y + cy, unitY, 8)};
 }
 
 bool ClassIs(const char* name, const char* expected) {
@@ -45,9 +47,6 @@ HWND CreateControl(HWND dialog, const Win32DialogItem& item) {
   if (ClassIs(item.className, "BUTTON")) {
     windowClass = WindowClass::Button;
     switch (style & BS_TYPEMASK) {
-      case BS_DEFPUSHBUTTON:
-        kind = BackendControl::DefPushButton;
-        break;
       case BS_CHECKBOX:
       case BS_AUTOCHECKBOX:
         kind = BackendControl::CheckBox;
@@ -74,6 +73,7 @@ HWND CreateControl(HWND dialog, const Win32DialogItem& item) {
   control->exStyle = static_cast<DWORD>(item.exStyle);
   control->rect = DialogUnitsToPixels(dialog, item.x, item.y, item.cx, item.cy);
   control->visible = (style & WS_VISIBLE) != 0;
+  control->font = dialog->font;
   dialog->children.push_back(control);
 
   IconImage icon;
@@ -81,12 +81,16 @@ HWND CreateControl(HWND dialog, const Win32DialogItem& item) {
                        IconFor(dialog->instance, item.iconId, icon);
   const char* text = item.text ? item.text : "";
   if (windowClass != WindowClass::Edit) control->text = text;
-  control->widget =
-      BackendCreateControl(control, dialog->widget, kind, control->rect, style,
-                           text, hasIcon ? &icon : nullptr);
-  if (windowClass == WindowClass::Edit) {
-    SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    if (style & ES_READONLY) BackendSetEditReadOnly(control->widget, true);
+  control->widget = BackendCreateControl(
+      control, dialog->widget, kind, control->rect, style,
+      windowClass == WindowClass::Edit ? "" : text, hasIcon ? &icon : nullptr,
+      dialog->font);
+  if (windowClass == WindowClass::Edit) CreateEditState(control, text);
+  // The first default push button of the template is the dialog's default.
+  if (windowClass == WindowClass::Button &&
+      (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+    if (dialog->defaultId == 0) dialog->defaultId = item.id;
+    BackendSetDefault(control->widget, true);
   }
   if (style & WS_DISABLED) {
     control->enabled = true;  // so that EnableWindow tells the backend
@@ -120,17 +124,16 @@ HWND CreateDialogFromTemplate(HINSTANCE instance,
   // desktop's sans-serif face here.
   const bool setFont = (dialogTemplate.style & DS_SETFONT) &&
                        dialogTemplate.fontFace && *dialogTemplate.fontFace;
-  const BackendFont font =
+  dialog->font =
       BackendMeasureFont(setFont ? dialogTemplate.fontFace : "MS Sans Serif",
                          setFont ? dialogTemplate.fontPointSize : 8);
-  dialog->baseUnitX = font.averageWidth;
-  dialog->baseUnitY = font.height;
   const RECT client =
       DialogUnitsToPixels(dialog, 0, 0, dialogTemplate.cx, dialogTemplate.cy);
   dialog->rect = client;
-  dialog->widget =
-      BackendCreateWindow(dialog, dialog->text.c_str(), client.right,
-                          client.bottom, dialog->style, owner);
+  dialog->widget = BackendCreateWindow(
+      dialog, BackendWindowKind::Dialog, dialog->text.c_str(), client.right,
+      client.bottom, dialog->style, owner ? owner->widget : nullptr,
+      dialog->font);
   if (const Win32IconResource* appIcon = ApplicationIcon(instance)) {
     IconImage image;
     if (DecodeIcon(appIcon->data, appIcon->size, image))
@@ -166,6 +169,19 @@ LRESULT DefaultDialogProcessing(HWND dialog, UINT message, WPARAM wParam,
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
       return CaptionMessage(dialog, message, wParam, lParam);
+    case WM_KEYDOWN:
+      // Keys that reach the dialog itself (no control has the focus).
+      DialogKey(dialog, static_cast<UINT>(wParam));
+      return 0;
+    case DM_GETDEFID:
+      return dialog->defaultId ? MAKELONG(dialog->defaultId, DC_HASDEFID) : 0;
+    case DM_SETDEFID:
+      dialog->defaultId = static_cast<int>(wParam);
+      UpdateDefaultButton(dialog);
+      return TRUE;
+    case WM_NEXTDLGCTL:
+      NextDialogControl(dialog, wParam, LOWORD(lParam) != 0);
+      return 0;
   }
   return 0;
 }
@@ -246,8 +262,6 @@ HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
   return nullptr;
 }
 
-int WINAPI GetDlgCtrlID(HWND hWnd) { return IsLive(hWnd) ? hWnd->id : 0; }
-
 LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg,
                                    WPARAM wParam, LPARAM lParam) {
   HWND item = GetDlgItem(hDlg, nIDDlgItem);
@@ -270,9 +284,9 @@ BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect) {
   if (!IsLive(hDlg) || hDlg->windowClass != WindowClass::Dialog || !lpRect)
     return FALSE;
   const RECT r = *lpRect;
-  lpRect->left = Scale(r.left, hDlg->baseUnitX, 4);
-  lpRect->right = Scale(r.right, hDlg->baseUnitX, 4);
-  lpRect->top = Scale(r.top, hDlg->baseUnitY, 8);
-  lpRect->bottom = Scale(r.bottom, hDlg->baseUnitY, 8);
+  lpRect->left = Scale(r.left, hDlg->font.averageWidth, 4);
+  lpRect->right = Scale(r.right, hDlg->font.averageWidth, 4);
+  lpRect->top = Scale(r.top, hDlg->font.height, 8);
+  lpRect->bottom = Scale(r.bottom, hDlg->font.height, 8);
   return TRUE;
 }

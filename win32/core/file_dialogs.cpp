@@ -1,6 +1,7 @@
 // The Open and Save As dialogs: what the OPENFILENAMEA record asks for is
 // checked here (filters, must-exist, the overwrite question, the default
-// extension, the buffer), whoever answers: the backend's chooser or a test.
+// extension, the buffer), whoever answers: the desktop's chooser or a test's
+// backend.
 #include <commdlg.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,6 @@
 #include <string>
 
 #include "backend.h"
-#include "test_answers.h"
 #include "window.h"
 
 namespace {
@@ -86,16 +86,10 @@ std::string WithDefaultExtension(const std::string& path, LPCSTR extension) {
 
 std::optional<std::string> Ask(const BackendFileRequest& request,
                                int& filterIndex) {
-  std::optional<std::string> answer;
-  if (TakeFileDialogAnswer(answer)) {
-    if (answer) answer = Absolute(*answer, request.directory);
-    return answer;
-  }
-  if (Unattended()) return std::nullopt;
   BackendFileAnswer chosen;
   if (!BackendChooseFile(request, chosen)) return std::nullopt;
   filterIndex = chosen.filterIndex;
-  return chosen.path;
+  return Absolute(chosen.path, request.directory);
 }
 
 // Shows the chooser until the person gives an acceptable answer or cancels.

@@ -26,7 +26,7 @@ LRESULT AddTool(HWND tooltip, const TOOLINFOA* info) {
   HWND tool = reinterpret_cast<HWND>(info->uId);
   if (!IsLive(tool) || !info->lpszText || IS_INTRESOURCE(info->lpszText))
     return FALSE;
-  tooltip->tools.push_back(ToolEntry{tool, info->uFlags, info->lpszText});
+  tooltip->tools.push_back(ToolEntry{tool, info->lpszText});
   // The toolkit's tooltip watches the tool's own widget, which is what
   // TTF_SUBCLASS asks of the tooltip window.
   if (tool->widget) BackendSetTooltip(tool->widget, info->lpszText);
@@ -42,19 +42,11 @@ LRESULT TooltipWindowProc(HWND hwnd, UINT message, WPARAM wParam,
       return AddTool(hwnd, reinterpret_cast<const TOOLINFOA*>(lParam));
     case TTM_RELAYEVENT:
       // Mouse messages of tools the tooltip does not watch itself. Every tool
-      // here is watched through its widget, so a relayed message only
-      // records where the mouse was.
-      if (const MSG* relayed = reinterpret_cast<const MSG*>(lParam))
-        hwnd->lastRelayed = *relayed;
+      // here is watched through its widget (TTF_SUBCLASS), so there is
+      // nothing to do with them.
       return 0;
     case TTM_GETTOOLCOUNT:
       return static_cast<LRESULT>(hwnd->tools.size());
-    case TTM_ACTIVATE:
-      for (const ToolEntry& entry : hwnd->tools)
-        if (IsLive(entry.tool) && entry.tool->widget)
-          BackendSetTooltip(entry.tool->widget,
-                            wParam ? entry.text.c_str() : nullptr);
-      return 0;
     case WM_DESTROY:
       for (const ToolEntry& entry : hwnd->tools)
         if (IsLive(entry.tool) && entry.tool->widget)

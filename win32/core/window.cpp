@@ -7,8 +7,15 @@
 #include <unordered_set>
 
 #include "backend.h"
+#include "edit_control.h"
+#include "message_queue.h"
+
+HWND__::HWND__() = default;
+HWND__::~HWND__() = default;
 
 namespace {
+
+HWND focusWindow = nullptr;
 
 std::unordered_set<HWND>& LiveWindows() {
   static std::unordered_set<HWND> live;
@@ -37,6 +44,10 @@ bool IsLive(HWND hwnd) { return hwnd && LiveWindows().count(hwnd) != 0; }
 HWND TopLevelOf(HWND hwnd) {
   while (hwnd && (hwnd->style & WS_CHILD) && hwnd->parent) hwnd = hwnd->parent;
   return hwnd;
+}
+
+HWND DialogOf(HWND hwnd) {
+  return IsLive(hwnd) && (hwnd->style & WS_CHILD) ? hwnd->parent : nullptr;
 }
 
 LRESULT WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -96,8 +107,10 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   if (!IsLive(hWnd)) return TRUE;  // destroyed while handling WM_DESTROY
   const std::vector<HWND> children = hWnd->children;
   for (HWND child : children) DestroyWindow(child);
+  KillTimersOf(hWnd);
   if (hWnd->widget) BackendDestroy(hWnd->widget);
   Unlink(hWnd);
+  if (focusWindow == hWnd) focusWindow = nullptr;
   LiveWindows().erase(hWnd);
   delete hWnd;
   return TRUE;
@@ -143,19 +156,38 @@ HWND WINAPI GetParent(HWND hWnd) {
 }
 
 namespace {
-HWND focusWindow = nullptr;
+
+// Moves the focus, telling the control that loses it and the one that gains
+// it (not their dialogs: a dialog procedure runs only from the message
+// loop), and which push button is now the default.
+void ChangeFocus(HWND to, bool tellBackend) {
+  HWND from = IsLive(focusWindow) ? focusWindow : nullptr;
+  if (from == to) {
+    if (to && tellBackend && to->widget) BackendFocus(to->widget);
+    return;
+  }
+  focusWindow = to;
+  if (from && (from->style & WS_CHILD))
+    SendMessageA(from, WM_KILLFOCUS, reinterpret_cast<WPARAM>(to), 0);
+  if (to && tellBackend && to->widget) BackendFocus(to->widget);
+  if (to && (to->style & WS_CHILD))
+    SendMessageA(to, WM_SETFOCUS, reinterpret_cast<WPARAM>(from), 0);
+  if (HWND dialog = DialogOf(from)) UpdateDefaultButton(dialog);
+  if (HWND dialog = DialogOf(to); dialog && dialog != DialogOf(from))
+    UpdateDefaultButton(dialog);
 }
+
+}  // namespace
 
 HWND WINAPI SetFocus(HWND hWnd) {
   HWND previous = IsLive(focusWindow) ? focusWindow : nullptr;
   if (!IsLive(hWnd)) return previous;
-  focusWindow = hWnd;
-  if (hWnd->widget) BackendFocus(hWnd->widget);
+  ChangeFocus(hWnd, true);
   return previous;
 }
 
 void NoteFocus(HWND hwnd) {
-  if (IsLive(hwnd)) focusWindow = hwnd;
+  if (IsLive(hwnd)) ChangeFocus(hwnd, false);
 }
 
 HWND WINAPI GetFocus(void) {

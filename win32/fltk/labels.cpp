@@ -1,11 +1,11 @@
 // Text for FLTK: Windows-1252 to UTF-8, and label quoting.
 #include <cstring>
 
-#include "core/ansi_text.h"
+#include "exchange.h"
 #include "widgets.h"
 
 std::string ToUtf8(const char* ansi) {
-  return AnsiToDisplay(ansi, std::strlen(ansi)).utf8;
+  return AnsiToUtf8(ansi ? std::string_view(ansi) : std::string_view());
 }
 
 std::string ToLabel(const char* ansi) {

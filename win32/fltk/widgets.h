@@ -1,6 +1,6 @@
-// The FLTK widgets behind the layer's windows: a top-level dialog window, the
-// buttons, and the record that ties a widget to its HWND. Internal to the
-// FLTK backend.
+// The FLTK backend's own records: what a BackendWidget is, the canvas a
+// paint draws on, and the helpers its files share. Internal to the FLTK
+// backend.
 #pragma once
 
 #include <FL/Fl_Widget.H>
@@ -17,9 +17,18 @@ struct BackendWidget {
   HWND hwnd = nullptr;
   BackendControl kind = BackendControl::StaticText;
   bool isWindow = false;
+  bool isDefault = false;  // a push button drawn as the default one
   Fl_Widget* widget = nullptr;
+  BackendFont font;
   std::unique_ptr<Fl_RGB_Image> image;  // an icon shown by the widget
   std::string tooltip;                  // FLTK keeps only a pointer
+  std::string caption;                  // a window's title, likewise
+};
+
+struct BackendCanvas {
+  int x = 0;  // the client area's origin in the window
+  int y = 0;
+  BackendFont font;
 };
 
 // Windows-1252 bytes to the UTF-8 that FLTK draws.
@@ -27,7 +36,12 @@ std::string ToUtf8(const char* ansi);
 // A label for FLTK: UTF-8, with '@' doubled so it is never a symbol.
 std::string ToLabel(const char* ansi);
 
-// The pixel size of the desktop's sans-serif face for a dialog font size.
-int FontPixels(int pointSize);
-// The font the current dialog is built with (set by BackendMeasureFont).
-int CurrentFontPixels();
+// The input's state now: the pointer on the screen and the modifiers.
+BackendInput CurrentInput();
+// The virtual-key code of FLTK's key (0 for a key that has none).
+UINT VirtualKeyOf(int flKey);
+// Reports the key of the current FL_KEYBOARD or FL_KEYUP event.
+void ReportCurrentKey(HWND hwnd, int event);
+
+// The scale of the display against 96 dots per inch.
+double DisplayScale();

@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
-
 enum class Utf8Kind {
   kCharacter,    // a well-formed sequence of `length` bytes
   kInvalidByte,  // one byte that starts no well-formed sequence
@@ -32,4 +30,3 @@ Utf8Unit DecodeUtf8(std::string_view bytes);
 // Appends the encoding of `character`, a Unicode scalar value.
 void AppendUtf8(char32_t character, std::string& out);
 
-}  // namespace cli

@@ -1,8 +1,6 @@
 // Strict UTF-8 reading and writing.
 #include "utf8.h"
 
-namespace cli {
-
 Utf8Unit DecodeUtf8(std::string_view bytes) {
   const Utf8Unit invalid{Utf8Kind::kInvalidByte, 1, 0};
   const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -61,4 +59,3 @@ void AppendUtf8(char32_t character, std::string& out) {
   }
 }
 
-}  // namespace cli
