@@ -58,4 +58,3 @@ void AppendUtf8(char32_t character, std::string& out) {
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
-

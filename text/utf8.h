@@ -29,4 +29,3 @@ Utf8Unit DecodeUtf8(std::string_view bytes);
 
 // Appends the encoding of `character`, a Unicode scalar value.
 void AppendUtf8(char32_t character, std::string& out);
-

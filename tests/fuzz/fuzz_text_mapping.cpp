@@ -117,8 +117,7 @@ void CheckBytesRoundTrip(const std::string& bytes) {
   std::size_t count = 0;
   std::size_t byteLength = 0;  // as the text area counts it back
   while (at < d.utf8.size()) {
-    const Utf8Unit u =
-        DecodeUtf8(std::string_view(d.utf8).substr(at));
+    const Utf8Unit u = DecodeUtf8(std::string_view(d.utf8).substr(at));
     if (u.kind != Utf8Kind::kCharacter) {
       Fail("AnsiToDisplay gave malformed UTF-8", bytes, "", d.utf8);
     }
@@ -224,9 +223,8 @@ std::string ModelPass(RandomSource& source, const cli::PassModes& modes,
   const std::vector<Utf8Unit> units = Units(text);
   std::string engine;
   for (const Utf8Unit& u : units) {
-    const int b = u.kind == Utf8Kind::kCharacter
-                      ? UnicodeToWindows1252(u.character)
-                      : -1;
+    const int b =
+        u.kind == Utf8Kind::kCharacter ? UnicodeToWindows1252(u.character) : -1;
     // A byte with no case and no look-alike stands for what the code page
     // lacks: the pass draws for it and leaves it.
     engine.push_back(b < 0 ? '\x81' : static_cast<char>(b));
@@ -240,8 +238,8 @@ std::string ModelPass(RandomSource& source, const cli::PassModes& modes,
     const bool mapped = u.kind == Utf8Kind::kCharacter &&
                         UnicodeToWindows1252(u.character) >= 0;
     if (mapped) {
-      AppendUtf8(
-          Windows1252ToUnicode(static_cast<unsigned char>(engine[i])), out);
+      AppendUtf8(Windows1252ToUnicode(static_cast<unsigned char>(engine[i])),
+                 out);
     } else {
       out.append(text, at, u.length);
     }
@@ -299,10 +297,9 @@ void CheckCliPass(const std::uint8_t* data, std::size_t size) {
     // The filter has room for 3 carried bytes: only the start of one
     // sequence cut short may be left.
     const bool cutShort =
-        carried.empty() ||
-        (modes.utf8 && carried.size() <= 3 && !atEnd &&
-         DecodeUtf8(carried).kind == Utf8Kind::kIncomplete &&
-         DecodeUtf8(carried).length == carried.size());
+        carried.empty() || (modes.utf8 && carried.size() <= 3 && !atEnd &&
+                            DecodeUtf8(carried).kind == Utf8Kind::kIncomplete &&
+                            DecodeUtf8(carried).length == carried.size());
     if (!cutShort) {
       Fail("TranslatePiece left bytes that are not one cut sequence", held, "",
            carried);

@@ -81,10 +81,10 @@ HWND CreateControl(HWND dialog, const Win32DialogItem& item) {
                        IconFor(dialog->instance, item.iconId, icon);
   const char* text = item.text ? item.text : "";
   if (windowClass != WindowClass::Edit) control->text = text;
-  control->widget = BackendCreateControl(
-      control, dialog->widget, kind, control->rect, style,
-      windowClass == WindowClass::Edit ? "" : text, hasIcon ? &icon : nullptr,
-      dialog->font);
+  control->widget =
+      BackendCreateControl(control, dialog->widget, kind, control->rect, style,
+                           windowClass == WindowClass::Edit ? "" : text,
+                           hasIcon ? &icon : nullptr, dialog->font);
   if (windowClass == WindowClass::Edit) CreateEditState(control, text);
   // The first default push button of the template is the dialog's default.
   if (windowClass == WindowClass::Button &&

@@ -77,8 +77,8 @@ void OfferSelection(HWND hwnd) {
 // CR LF; tells the dialog when something had to go.
 std::string_view WithinLimit(HWND hwnd, std::string_view bytes) {
   const EditState& e = State(hwnd);
-  const std::size_t kept = Text(hwnd).size() -
-                           (e.model.SelectionEnd() - e.model.SelectionStart());
+  const std::size_t kept =
+      Text(hwnd).size() - (e.model.SelectionEnd() - e.model.SelectionStart());
   const std::size_t room = e.limit > kept ? e.limit - kept : 0;
   if (bytes.size() <= room) return bytes;
   std::size_t n = room;
@@ -184,9 +184,9 @@ void ContextMenuAtCaret(HWND hwnd) {
   const std::int64_t x = e.view.ClientX(Text(hwnd), e.model.Caret());
   const std::int64_t y =
       e.view.ClientY(Text(hwnd), e.model.Caret()) + e.view.LineHeight();
-  ContextMenu(hwnd,
-              static_cast<int>(std::clamp<std::int64_t>(x, 0, e.view.Width())),
-              static_cast<int>(std::clamp<std::int64_t>(y, 0, e.view.Height())));
+  ContextMenu(
+      hwnd, static_cast<int>(std::clamp<std::int64_t>(x, 0, e.view.Width())),
+      static_cast<int>(std::clamp<std::int64_t>(y, 0, e.view.Height())));
 }
 
 // ---- Keys ----
@@ -476,7 +476,8 @@ LRESULT TextMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT: {
       char* out = reinterpret_cast<char*>(lParam);
       if (!out || wParam == 0) return 0;
-      const std::size_t n = std::min<std::size_t>(e.model.Text().size(), wParam - 1);
+      const std::size_t n =
+          std::min<std::size_t>(e.model.Text().size(), wParam - 1);
       e.model.Text().CopyOut(0, n, out);
       out[n] = '\0';
       return static_cast<LRESULT>(n);
@@ -498,8 +499,8 @@ void CreateEditState(HWND edit, const char* text) {
   metrics.tabWidth = std::max(1, 8 * edit->font.averageWidth);
   e.model.SetMetrics(metrics);
   e.caretWidth = std::max(1, BackendSystemMetrics().caret);
-  const RECT client = edit->widget ? BackendClientRect(edit->widget)
-                                   : RECT{0, 0, 0, 0};
+  const RECT client =
+      edit->widget ? BackendClientRect(edit->widget) : RECT{0, 0, 0, 0};
   e.view.SetGeometry(client.right - client.left, client.bottom - client.top,
                      edit->font.height,
                      std::max(1, edit->font.averageWidth / 3));

@@ -14,9 +14,9 @@ struct EditState {
   EditModel model;
   EditView view;
   bool focused = false;
-  bool modified = false;       // EM_GETMODIFY
-  bool dragging = false;       // the left button went down in the text
-  POINT dragPoint{};           // where the pointer was last, while dragging
+  bool modified = false;           // EM_GETMODIFY
+  bool dragging = false;           // the left button went down in the text
+  POINT dragPoint{};               // where the pointer was last, while dragging
   std::size_t limit = 0x7FFFFFFE;  // EM_SETLIMITTEXT; the platform's default
   int caretWidth = 1;
   EditScrollBar shownVertical{-1, -1, -1, -1};

@@ -73,18 +73,19 @@ class LinePainter {
   }
 
  private:
-  bool Selected(std::size_t pos) const { return pos >= selFrom_ && pos < selTo_; }
+  bool Selected(std::size_t pos) const {
+    return pos >= selFrom_ && pos < selTo_;
+  }
 
   int ClientX(std::int64_t x) const {
-    return static_cast<int>(
-        std::clamp<std::int64_t>(e_.view.Margin() + x - e_.view.ScrollX(),
-                                 -(1 << 20), 1 << 20));
+    return static_cast<int>(std::clamp<std::int64_t>(
+        e_.view.Margin() + x - e_.view.ScrollX(), -(1 << 20), 1 << 20));
   }
 
   void Fill(std::int64_t from, std::int64_t to, COLORREF color) {
-    BackendFillRect(canvas_,
-                    RECT{ClientX(from), y_, ClientX(to), y_ + e_.view.LineHeight()},
-                    color);
+    BackendFillRect(
+        canvas_,
+        RECT{ClientX(from), y_, ClientX(to), y_ + e_.view.LineHeight()}, color);
   }
 
   void Run(std::size_t pos, std::size_t from, std::size_t to, std::int64_t x,

@@ -57,10 +57,12 @@ std::string KeyChars(UINT vk, unsigned modifiers, const char* utf8,
   }
   if (IsNavigationKey(vk)) return {};
   if (ctrl) {
-    if (vk >= 'A' && vk <= 'Z') return std::string(1, static_cast<char>(vk - 0x40));
+    if (vk >= 'A' && vk <= 'Z')
+      return std::string(1, static_cast<char>(vk - 0x40));
     return {};
   }
-  std::string chars = Utf8ToAnsi(std::string_view(utf8 ? utf8 : "", utf8 ? length : 0));
+  std::string chars =
+      Utf8ToAnsi(std::string_view(utf8 ? utf8 : "", utf8 ? length : 0));
   // The toolkit's text for a key without a character may be a control code.
   std::erase_if(chars, [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == '\x7F';

@@ -30,8 +30,9 @@ double displayDpi = 96.0;
 int ReportXError(Display* display, XErrorEvent* error) {
   char text[256] = "";
   XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "zorkel: the X server refused a request: %s "
-                       "(request %d.%d)\n",
+  std::fprintf(stderr,
+               "zorkel: the X server refused a request: %s "
+               "(request %d.%d)\n",
                text, error->request_code, error->minor_code);
   return 0;
 }
@@ -134,8 +135,8 @@ void BackendCharWidths(const BackendFont& font, int widths[256]) {
     }
     const char byte = static_cast<char>(b);
     const std::string utf8 = AnsiToUtf8(std::string_view(&byte, 1));
-    widths[b] = static_cast<int>(std::lround(fl_width(utf8.c_str(),
-                                                      static_cast<int>(utf8.size()))));
+    widths[b] = static_cast<int>(
+        std::lround(fl_width(utf8.c_str(), static_cast<int>(utf8.size()))));
   }
 }
 

@@ -114,8 +114,8 @@ class EditWidget : public Fl_Group {
       }
       case FL_ENTER:
       case FL_MOVE:
-        if (window()) window()->cursor(InClient() ? FL_CURSOR_INSERT
-                                                  : FL_CURSOR_DEFAULT);
+        if (window())
+          window()->cursor(InClient() ? FL_CURSOR_INSERT : FL_CURSOR_DEFAULT);
         Fl_Group::handle(event);
         return 1;
       case FL_LEAVE:
@@ -140,6 +140,8 @@ class EditWidget : public Fl_Group {
       BackendCanvas canvas;
       canvas.x = cx;
       canvas.y = cy;
+      canvas.width = cw;
+      canvas.height = ch;
       canvas.font = font_;
       Win32Paint(hwnd_, &canvas);
       fl_pop_clip();
@@ -221,7 +223,8 @@ void BackendInvalidate(BackendWidget* backend) { backend->widget->redraw(); }
 
 void BackendSetScrollBar(BackendWidget* backend, int bar, int min, int max,
                          int page, int pos) {
-  if (EditWidget* edit = EditOf(backend)) edit->SetBar(bar, min, max, page, pos);
+  if (EditWidget* edit = EditOf(backend))
+    edit->SetBar(bar, min, max, page, pos);
 }
 
 void BackendFillRect(BackendCanvas* canvas, const RECT& rect, COLORREF color) {
@@ -243,9 +246,7 @@ void BackendTextOut(BackendCanvas* canvas, int x, int y, const char* bytes,
   SetColor(color);
   int cx = canvas->x + x;
   const int baseline = canvas->y + y + canvas->font.ascent;
-  int clipX, clipY, clipW, clipH;
-  fl_clip_box(canvas->x, canvas->y, 1 << 20, 1, clipX, clipY, clipW, clipH);
-  const int right = clipX + clipW;
+  const int right = canvas->x + canvas->width;
   std::size_t i = 0;
   while (i < length && cx < right) {
     const auto b = static_cast<unsigned char>(bytes[i]);
@@ -267,8 +268,7 @@ void BackendTextOut(BackendCanvas* canvas, int x, int y, const char* bytes,
   }
 }
 
-int BackendTrackPopupMenu(BackendWidget* backend,
-                          int x, int y,
+int BackendTrackPopupMenu(BackendWidget* backend, int x, int y,
                           const std::vector<BackendMenuItem>& items) {
   EditWidget* edit = EditOf(backend);
   if (!edit) return 0;
@@ -286,14 +286,15 @@ int BackendTrackPopupMenu(BackendWidget* backend,
     entry.text = labels.back().c_str();
     entry.user_data_ = reinterpret_cast<void*>(static_cast<intptr_t>(item.id));
     entry.flags = item.enabled ? 0 : FL_MENU_INACTIVE;
-    entry.labelsize_ = static_cast<uchar>(std::min(255, edit->Font().pixelSize));
+    entry.labelsize_ =
+        static_cast<uchar>(std::min(255, edit->Font().pixelSize));
     entry.labelfont_ = FL_HELVETICA;
     menu.push_back(entry);
   }
   menu.push_back(Fl_Menu_Item{});  // the end
   const RECT client = edit->Client();
-  const Fl_Menu_Item* chosen = menu.front().popup(
-      edit->x() + client.left + x, edit->y() + client.top + y);
+  const Fl_Menu_Item* chosen = menu.front().popup(edit->x() + client.left + x,
+                                                  edit->y() + client.top + y);
   if (!chosen) return 0;
   return static_cast<int>(reinterpret_cast<intptr_t>(chosen->user_data_));
 }

@@ -73,8 +73,7 @@ BackendInput CurrentInput() {
 
 void ReportCurrentKey(HWND hwnd, int event) {
   const bool down = event == FL_KEYBOARD;
-  Win32ReportKey(hwnd, VirtualKeyOf(Fl::event_key()), down,
-                 down ? Fl::event_text() : "",
-                 down ? static_cast<std::size_t>(Fl::event_length()) : 0,
-                 CurrentInput());
+  Win32ReportKey(
+      hwnd, VirtualKeyOf(Fl::event_key()), down, down ? Fl::event_text() : "",
+      down ? static_cast<std::size_t>(Fl::event_length()) : 0, CurrentInput());
 }

@@ -90,12 +90,17 @@ bool Ready() {
   auto atom = [](const char* name) {
     return XInternAtom(fl_display, name, False);
   };
-  s.atoms = Atoms{atom("CLIPBOARD"),   atom("TARGETS"),
-                  atom("TIMESTAMP"),   atom("MULTIPLE"),
-                  atom("UTF8_STRING"), atom("TEXT"),
+  s.atoms = Atoms{atom("CLIPBOARD"),
+                  atom("TARGETS"),
+                  atom("TIMESTAMP"),
+                  atom("MULTIPLE"),
+                  atom("UTF8_STRING"),
+                  atom("TEXT"),
                   atom("text/plain;charset=utf-8"),
-                  atom("text/plain"),  atom("INCR"),
-                  atom("ATOM_PAIR"),   atom("ZORKEL_SELECTION")};
+                  atom("text/plain"),
+                  atom("INCR"),
+                  atom("ATOM_PAIR"),
+                  atom("ZORKEL_SELECTION")};
   long units = XExtendedMaxRequestSize(fl_display);
   if (units == 0) units = XMaxRequestSize(fl_display);
   // Four bytes a unit, less room for the request's own fields.
@@ -119,8 +124,8 @@ std::string Latin1Of(const std::string& utf8) {
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
     } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
-      out.push_back(static_cast<char>(((c & 0x03) << 6) |
-                                      (static_cast<unsigned char>(utf8[++i]) & 0x3F)));
+      out.push_back(static_cast<char>(
+          ((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F)));
     } else if (c >= 0xC0) {
       out.push_back('?');
       while (i + 1 < utf8.size() &&
@@ -188,15 +193,15 @@ void Serve(const XSelectionRequestEvent& request) {
   SelectionState& s = S();
   const Atoms& a = s.atoms;
   // Obsolete clients name no property: the target is the property then.
-  const Atom property = request.property != None ? request.property
-                                                 : request.target;
+  const Atom property =
+      request.property != None ? request.property : request.target;
   std::string utf8;
   if (!OurText(request.selection, utf8)) {
     Reply(request, None);
     return;
   }
   if (request.target == a.targets) {
-    const Atom targets[] = {a.targets, a.timestamp, a.utf8,  a.plainUtf8,
+    const Atom targets[] = {a.targets, a.timestamp, a.utf8, a.plainUtf8,
                             XA_STRING, a.text,      a.plain};
     XChangeProperty(fl_display, request.requestor, property, XA_ATOM, 32,
                     PropModeReplace,
@@ -235,7 +240,8 @@ void Serve(const XSelectionRequestEvent& request) {
   // Too large for one request: in increments, each sent when the reader
   // has deleted the one before.
   XSelectInput(fl_display, request.requestor, PropertyChangeMask);
-  const long size = static_cast<long>(std::min<std::size_t>(utf8.size(), LONG_MAX));
+  const long size =
+      static_cast<long>(std::min<std::size_t>(utf8.size(), LONG_MAX));
   XChangeProperty(fl_display, request.requestor, property, a.incr, 32,
                   PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size), 1);

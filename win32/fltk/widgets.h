@@ -28,6 +28,8 @@ struct BackendWidget {
 struct BackendCanvas {
   int x = 0;  // the client area's origin in the window
   int y = 0;
+  int width = 0;  // and its size
+  int height = 0;
   BackendFont font;
 };
 

@@ -55,7 +55,8 @@ class PushButton : public Reporting<Fl_Button> {
     // The platform marks the default push button with a dark frame.
     if (self_.isDefault) {
       fl_color(FL_BLACK);
-      const int line = std::max(1, static_cast<int>(std::lround(DisplayScale())));
+      const int line =
+          std::max(1, static_cast<int>(std::lround(DisplayScale())));
       for (int i = 0; i < line; ++i)
         fl_rect(x() + i, y() + i, w() - 2 * i, h() - 2 * i);
     }

@@ -88,8 +88,9 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
 
 typedef DWORD COLORREF;
-#define RGB(r, g, b) \
-  ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define RGB(r, g, b)                                   \
+  ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | \
+              (((DWORD)(BYTE)(b)) << 16)))
 #define GetRValue(rgb) ((BYTE)(rgb))
 #define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
 #define GetBValue(rgb) ((BYTE)((rgb) >> 16))
@@ -515,6 +516,6 @@ void WINAPI SetLastError(DWORD dwErrCode);
 // Only FORMAT_MESSAGE_FROM_SYSTEM, with or without
 // FORMAT_MESSAGE_IGNORE_INSERTS, into the caller's buffer; the result
 // counts the bytes stored before the terminating zero.
-DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource,
-                            DWORD dwMessageId, DWORD dwLanguageId,
-                            LPSTR lpBuffer, DWORD nSize, va_list* Arguments);
+DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId,
+                            DWORD dwLanguageId, LPSTR lpBuffer, DWORD nSize,
+                            va_list* Arguments);

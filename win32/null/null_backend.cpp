@@ -93,8 +93,8 @@ void BackendWait(int timeoutMs) {
     return;
   }
   if (timeoutMs >= 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(
-        std::min(timeoutMs, 100)));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::min(timeoutMs, 100)));
     return;
   }
   std::fprintf(stderr,
@@ -215,7 +215,8 @@ void BackendInvalidate(BackendWidget*) {}
 
 void BackendSetScrollBar(BackendWidget* widget, int bar, int min, int max,
                          int page, int pos) {
-  widget->bars[bar == SB_VERT ? 1 : 0] = Win32ShownScrollBar{min, max, page, pos};
+  widget->bars[bar == SB_VERT ? 1 : 0] =
+      Win32ShownScrollBar{min, max, page, pos};
 }
 
 void BackendFillRect(BackendCanvas* canvas, const RECT& rect, COLORREF color) {
@@ -350,9 +351,7 @@ std::string Win32ShownCaption(HWND hwnd) {
   return w ? w->caption : "";
 }
 
-bool Win32HasFocus(HWND hwnd) {
-  return N().focus && N().focus->hwnd == hwnd;
-}
+bool Win32HasFocus(HWND hwnd) { return N().focus && N().focus->hwnd == hwnd; }
 
 bool Win32ShownAsDefault(HWND hwnd) {
   const BackendWidget* w = WidgetOf(hwnd);

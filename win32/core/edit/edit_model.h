@@ -45,8 +45,12 @@ class EditModel {
 
   std::size_t Caret() const { return caret_; }
   std::size_t Anchor() const { return anchor_; }
-  std::size_t SelectionStart() const { return caret_ < anchor_ ? caret_ : anchor_; }
-  std::size_t SelectionEnd() const { return caret_ < anchor_ ? anchor_ : caret_; }
+  std::size_t SelectionStart() const {
+    return caret_ < anchor_ ? caret_ : anchor_;
+  }
+  std::size_t SelectionEnd() const {
+    return caret_ < anchor_ ? anchor_ : caret_;
+  }
   bool HasSelection() const { return caret_ != anchor_; }
   std::string SelectedText() const;
 

@@ -175,8 +175,7 @@ void EditText::Insert(std::size_t pos, const char* bytes, std::size_t length) {
     i = ChunkOf(pos);
     offset = pos - starts_[i];
     // At a chunk's start, the end of the one before may have the room.
-    if (offset == 0 && i > 0 &&
-        chunks_[i - 1].size + length <= kInPlaceLimit) {
+    if (offset == 0 && i > 0 && chunks_[i - 1].size + length <= kInPlaceLimit) {
       --i;
       offset = chunks_[i].size;
     }
@@ -243,7 +242,8 @@ void EditText::Reindex(std::size_t from) {
   breaksBefore_.resize(chunks_.size());
   for (std::size_t i = from; i < chunks_.size(); ++i) {
     starts_[i] = i == 0 ? 0 : starts_[i - 1] + chunks_[i - 1].size;
-    breaksBefore_[i] = i == 0 ? 0 : breaksBefore_[i - 1] + chunks_[i - 1].breaks;
+    breaksBefore_[i] =
+        i == 0 ? 0 : breaksBefore_[i - 1] + chunks_[i - 1].breaks;
   }
   breaks_ = chunks_.empty() ? 0 : breaksBefore_.back() + chunks_.back().breaks;
   widest_ = -1;
@@ -252,8 +252,7 @@ void EditText::Reindex(std::size_t from) {
 std::size_t EditText::NthLineEnd(const Chunk& chunk, std::size_t n) const {
   const auto* p = reinterpret_cast<const unsigned char*>(chunk.bytes.get());
   for (std::size_t k = 0; k < chunk.size; ++k) {
-    if (IsLineEndByte(p[k]) && EndsLine(p, chunk.size, k) && --n == 0)
-      return k;
+    if (IsLineEndByte(p[k]) && EndsLine(p, chunk.size, k) && --n == 0) return k;
   }
   return chunk.size;  // not reached while the summaries are right
 }

@@ -20,7 +20,8 @@ void EditView::SetGeometry(int width, int height, int lineHeight, int margin) {
 }
 
 std::size_t EditView::PageLines() const {
-  return std::max<std::size_t>(1, static_cast<std::size_t>(height_ / lineHeight_));
+  return std::max<std::size_t>(1,
+                               static_cast<std::size_t>(height_ / lineHeight_));
 }
 
 std::int64_t EditView::TextWidth() const {
@@ -33,8 +34,8 @@ void EditView::Clamp(const EditText& text) {
   firstLine_ = std::min(firstLine_, lastFirst);
   // One caret's room past the widest line, so the caret at its end shows.
   const std::int64_t widest = text.WidestLine() + 1;
-  scrollX_ = std::clamp<std::int64_t>(scrollX_, 0,
-                                      std::max<std::int64_t>(0, widest - TextWidth()));
+  scrollX_ = std::clamp<std::int64_t>(
+      scrollX_, 0, std::max<std::int64_t>(0, widest - TextWidth()));
 }
 
 void EditView::ScrollToLine(const EditText& text, std::int64_t line) {
@@ -65,8 +66,8 @@ void EditView::ScrollToShow(const EditText& text, std::size_t pos) {
 std::size_t EditView::PositionAt(const EditText& text, int x, int y) const {
   std::int64_t line = static_cast<std::int64_t>(firstLine_) +
                       (y < 0 ? -1 - (-y - 1) / lineHeight_ : y / lineHeight_);
-  line = std::clamp<std::int64_t>(line, 0,
-                                  static_cast<std::int64_t>(text.LineCount()) - 1);
+  line = std::clamp<std::int64_t>(
+      line, 0, static_cast<std::int64_t>(text.LineCount()) - 1);
   const std::size_t start = text.LineStart(static_cast<std::size_t>(line));
   const std::size_t end = text.LineEnd(static_cast<std::size_t>(line));
   return text.Nearest(start, end, 0, scrollX_ + x - margin_).pos;
