@@ -334,6 +334,12 @@ void Win32SetClipboardText(const char* utf8) {
   N().clipboard = std::string(utf8 ? utf8 : "");
 }
 
+void Win32ForgetSelections() {
+  N().clipboard.reset();
+  N().primaryOwner = nullptr;
+  N().otherPrimary.reset();
+}
+
 std::string Win32ClipboardText() { return N().clipboard.value_or(""); }
 
 void Win32SetOtherPrimary(const char* utf8) {

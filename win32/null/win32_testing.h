@@ -58,6 +58,8 @@ bool Win32RunPending();
 // The clipboard and the primary selection as another program would set and
 // read them (UTF-8).
 void Win32SetClipboardText(const char* utf8);
+// Nothing on the clipboard and no primary selection, as at start.
+void Win32ForgetSelections();
 std::string Win32ClipboardText();
 void Win32SetOtherPrimary(const char* utf8);
 // The primary selection as another program would get it now ("" if none).
