@@ -295,9 +295,8 @@ int fsync(int fd) {
 }
 
 int close(int fd) {
-  std::optional<file_faults::Rule> rule;
+  const auto rule = file_faults::PickForDescriptor(Call::Close, fd);
   if (file_faults::g_armed.load(std::memory_order_relaxed)) {
-    rule = file_faults::PickForDescriptor(Call::Close, fd);
     file_faults::State& state = file_faults::TheState();
     std::lock_guard<std::mutex> hold(state.lock);
     state.paths.erase(fd);
