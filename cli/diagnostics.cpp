@@ -13,10 +13,14 @@
 namespace cli {
 
 void ReportFileError(std::string_view name, int error) {
+  ReportFileProblem(name, std::strerror(error));
+}
+
+void ReportFileProblem(std::string_view name, std::string_view problem) {
   std::string line = "zorkel-cli: ";
   line += name;
   line += ": ";
-  line += std::strerror(error);
+  line += problem;
   line += '\n';
   WriteAll(STDERR_FILENO, line);
 }

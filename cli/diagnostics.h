@@ -12,6 +12,9 @@ inline constexpr std::string_view kStandardOutputName = "standard output";
 // "zorkel-cli: NAME: " and the text of errno value `error`.
 void ReportFileError(std::string_view name, int error);
 
+// "zorkel-cli: NAME: PROBLEM".
+void ReportFileProblem(std::string_view name, std::string_view problem);
+
 // "zorkel-cli: MESSAGE" and the line that points to --help.
 void ReportUsageError(std::string_view message);
 

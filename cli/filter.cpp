@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include "diagnostics.h"
 #include "fd_io.h"
 #include "output.h"
+#include "output_file.h"
 #include "pass.h"
 #include "translate.h"
 
@@ -96,10 +99,23 @@ class Filter {
 int RunFilter(const Settings& settings) {
   Filter filter(settings);
   bool readFailed = false;
+  const std::optional<FileIdentity> output = RegularOutputFile();
+  // Whether the run goes on: not after a failed write, nor once memory has
+  // run out.
   auto translate = [&](int fd, std::string_view name) {
-    const Outcome outcome = filter.Translate(fd, name);
-    readFailed |= outcome == Outcome::kReadFailed;
-    return outcome != Outcome::kWriteFailed;
+    if (output && IsOpenOn(fd, *output)) {
+      ReportFileProblem(name, "input file is output file");
+      readFailed = true;
+      return true;
+    }
+    try {
+      const Outcome outcome = filter.Translate(fd, name);
+      readFailed |= outcome == Outcome::kReadFailed;
+      return outcome != Outcome::kWriteFailed;
+    } catch (const std::bad_alloc&) {
+      ReportFileError(name, ENOMEM);
+      return false;
+    }
   };
 
   // No FILE means standard input, as "-" does.

@@ -3,8 +3,9 @@
 //
 // With one pass an input is read and translated a chunk at a time, so memory
 // does not grow with its size; with more passes each input is read whole.
-// An input that cannot be read is reported and skipped; the first output
-// failure ends the run. Does not parse the command line.
+// An input that cannot be read, or that is the regular file standard output
+// writes to, is reported and skipped; the first output failure, or running
+// out of memory, ends the run. Does not parse the command line.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,8 @@ namespace cli {
 inline constexpr std::size_t kChunkBytes = 256 * 1024;
 
 // Runs the filter and closes standard output. Returns the exit status: 0, or
-// 1 when an input could not be read or the output could not be written.
+// 1 when an input could not be read or was skipped, the output could not be
+// written, or memory ran out.
 int RunFilter(const Settings& settings);
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,9 +31,12 @@ namespace {
 
 struct Child {
   std::vector<std::string> args{};
-  std::string input{};       // written to its standard input through a pipe
-  std::string stdinPath{};   // instead: standard input opened from this path
-  std::string stdoutPath{};  // standard output to this path, not captured
+  std::string input{};         // written to its standard input through a pipe
+  std::string stdinPath{};     // instead: standard input opened from this path
+  std::string stdoutPath{};    // standard output to this path, not captured
+  bool stdoutAppends = false;  // opened for appending, as ">>" does
+  rlim_t addressSpace = 0;     // the child's RLIMIT_AS; 0: unlimited
+  rlim_t fileSize = 0;         // the child's RLIMIT_FSIZE; 0: unlimited
   // Our end of the standard output pipe is closed once this much has come.
   std::size_t stdoutLimit = std::string::npos;
   bool sigpipeIgnored = false;  // as if started by a shell that ignores it
@@ -75,7 +79,8 @@ Finished RunCli(const Child& c) {
   if (c.stdoutPath.empty()) {
     Require(pipe2(out, O_CLOEXEC) == 0, "pipe");
   } else {
-    out[1] = open(c.stdoutPath.c_str(), O_WRONLY | O_CLOEXEC);
+    out[1] = open(c.stdoutPath.c_str(),
+                  O_WRONLY | O_CLOEXEC | (c.stdoutAppends ? O_APPEND : 0));
     Require(out[1] >= 0, c.stdoutPath.c_str());
   }
   Require(pipe2(err, O_CLOEXEC) == 0, "pipe");
@@ -94,6 +99,10 @@ Finished RunCli(const Child& c) {
       _exit(126);
     }
     if (!c.workDir.empty() && chdir(c.workDir.c_str()) != 0) _exit(126);
+    const rlimit space{c.addressSpace, c.addressSpace};
+    if (c.addressSpace != 0 && setrlimit(RLIMIT_AS, &space) != 0) _exit(126);
+    const rlimit size{c.fileSize, c.fileSize};
+    if (c.fileSize != 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
     signal(SIGPIPE, c.sigpipeIgnored ? SIG_IGN : SIG_DFL);
     execv(argv[0], argv.data());
     _exit(127);
@@ -622,6 +631,57 @@ TEST_F(CliTest, UnreadableStandardInputIsNamedSo) {
     EXPECT_EQ(r.err, std::string("zorkel-cli: standard input: ") +
                          std::strerror(EISDIR) + "\n");
   }
+}
+
+// "zorkel-cli f >> f" would read its own output for ever: like cat, the
+// filter skips an input that is the regular file it writes to.
+TEST_F(CliTest, AnInputThatIsTheOutputFileIsSkipped) {
+  const std::string a = File("a", "abc");
+  const std::string out = File("out", "kept\n");
+  const std::string b = File("b", "abc");
+  struct Case {
+    std::vector<std::string> args;
+    std::string stdinPath;
+    std::string name;
+  };
+  for (const Case& c :
+       {Case{{a, out, b}, "", out}, Case{{a, "-", b}, out, "standard input"}}) {
+    SCOPED_TRACE(c.name);
+    File("out", "kept\n");
+    // A filter that reads its own output ends at the size limit instead of
+    // filling the disk.
+    const Finished r = RunCli({.args = c.args,
+                               .stdinPath = c.stdinPath,
+                               .stdoutPath = out,
+                               .stdoutAppends = true,
+                               .fileSize = 1 << 20});
+    EXPECT_EQ(r.ExitCode(), 1);
+    EXPECT_EQ(r.err, "zorkel-cli: " + c.name + ": input file is output file\n");
+    RandomSource source;
+    std::string expected = "kept\n" + Engine(source, "abc");
+    expected += Engine(source, "abc");
+    std::ifstream written(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+              expected);
+  }
+}
+
+// Several passes read an input whole: one larger than the memory the filter
+// may have ends the run with a message, not an abort.
+TEST_F(CliTest, RunningOutOfMemoryIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#endif
+  const Finished r = RunCli({.args = {"--passes", "2", "/dev/zero"},
+                             .addressSpace = rlim_t{256} << 20});
+  EXPECT_EQ(r.ExitCode(), 1) << r.status;
+  EXPECT_EQ(r.err, "zorkel-cli: /dev/zero: " +
+                       std::string(std::strerror(ENOMEM)) + "\n");
+  EXPECT_EQ(r.out, "");
 }
 
 struct FullCase {

@@ -4,9 +4,12 @@
 // another program changes under the reader). Whatever happens, the person
 // sees one message naming the file and the reason, a failed save leaves the
 // old file as it was with no temporary file beside it, a failed load leaves
-// the text area as it was, and no descriptor stays open. Needs an X display.
+// the text area as it was, and no descriptor stays open. A save killed half
+// way leaves the old text whole. Needs an X display.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <win32_module.h>
 #include <win32_testing.h>
@@ -130,7 +133,8 @@ class FileFaultsTest : public testing::Test {
 // --- Save -----------------------------------------------------------------
 
 // How the target is written: through a temporary file renamed over it, or in
-// place (a file with another hard link, which replacing would split off).
+// place behind a copy of its old bytes (a file with another hard link, which
+// replacing would split off).
 enum class Way { Replaced, InPlace };
 
 struct SaveCase {
@@ -138,6 +142,8 @@ struct SaveCase {
   Way way;
   std::vector<Rule> rules;
   const char* reason;  // in the message; null: saved, no message
+  // Refused before anything was written: the message is the reason alone.
+  bool refusedAtOnce = false;
 };
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
@@ -170,9 +176,11 @@ TEST_P(SaveFaults, AreReportedOrOvercome) {
     EXPECT_NE(shown[1].text.find(target.string()), std::string::npos)
         << shown[1].text;
     EXPECT_NE(shown[1].text.find(c.reason), std::string::npos) << shown[1].text;
-    if (c.way == Way::Replaced) {
-      EXPECT_EQ(ReadFile(target), "old bytes") << "the old file is kept";
+    if (!c.refusedAtOnce) {
+      EXPECT_NE(shown[1].text.find("The file is as it was."), std::string::npos)
+          << shown[1].text;
     }
+    EXPECT_EQ(ReadFile(target), "old bytes") << "the old file is kept";
   } else {
     EXPECT_EQ(shown.size(), 1u) << shown.back().text;
     EXPECT_TRUE(ReadFile(target) == text) << "the saved bytes differ";
@@ -185,7 +193,9 @@ TEST_P(SaveFaults, AreReportedOrOvercome) {
   EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
 }
 
-constexpr const char* kTemporary = "*/.notes.txt.??????";
+// The temporary file has no name while it is written; in place, the copy of
+// the old bytes is the second file with none.
+constexpr const char* kTemporary = "*/(unnamed)";
 constexpr const char* kTarget = "*/notes.txt";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"InPlaceOpenOutOfDescriptors",
                  Way::InPlace,
                  {{Call::Open, kTarget, 1, 1, Effect::Fail, EMFILE}},
-                 "Too many open files"},
+                 "Too many open files",
+                 true},
         SaveCase{"InPlaceShortWrites",
                  Way::InPlace,
                  {{Call::Write, kTarget, 1, 0, Effect::Short, 999}},
@@ -257,17 +268,137 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"InPlaceWriteMakesNoProgress",
                  Way::InPlace,
                  {{Call::Write, kTarget, 1, 1, Effect::Short, 64},
-                  {Call::Write, kTarget, 2, 0, Effect::Short, 0}},
+                  {Call::Write, kTarget, 2, 1, Effect::Short, 0}},
                  "No space left on device"},
-        SaveCase{"InPlaceCloseFails",
+        SaveCase{"InPlaceCopyOfTheOldTextFails",
                  Way::InPlace,
-                 {{Call::Close, kTarget, 1, 1, Effect::Fail, EIO}},
-                 "Input/output error"},
+                 {{Call::Write, kTemporary, 2, 1, Effect::Fail, ENOSPC}},
+                 "No space left on device"},
+        // Closing after the bytes were flushed loses none of them.
+        SaveCase{"InPlaceClosesFailAfterTheFlush",
+                 Way::InPlace,
+                 {{Call::Close, kTarget, 1, 0, Effect::Fail, EIO}},
+                 nullptr},
+        // Where the file system makes no unnamed files, named ones are used
+        // and removed.
+        SaveCase{"NoUnnamedFiles",
+                 Way::Replaced,
+                 {{Call::Open, kTemporary, 1, 0, Effect::Fail, EOPNOTSUPP}},
+                 nullptr},
+        SaveCase{"InPlaceNoUnnamedFiles",
+                 Way::InPlace,
+                 {{Call::Open, kTemporary, 1, 0, Effect::Fail, EOPNOTSUPP}},
+                 nullptr},
+        SaveCase{"InPlaceNoUnnamedFilesThenFailure",
+                 Way::InPlace,
+                 {{Call::Open, kTemporary, 1, 0, Effect::Fail, EOPNOTSUPP},
+                  {Call::Write, kTarget, 1, 1, Effect::Fail, ENOSPC}},
+                 "No space left on device"},
         SaveCase{"InPlaceCloseInterrupted",
                  Way::InPlace,
                  {{Call::Close, kTarget, 1, 1, Effect::Fail, EINTR}},
                  nullptr}),
     [](const testing::TestParamInfo<SaveCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Writing in place fails, and so does putting the old text back: the copy of
+// the old text beside the file is kept, and the message says so.
+TEST_F(FileFaultsTest, InPlaceWhenTheOldTextCannotBePutBackItsCopyStays) {
+  const fs::path target = dir_ / "notes.txt";
+  WriteFile(target, "old bytes");
+  fs::create_hard_link(target, dir_ / "other.txt");
+  SetText(SampleText());
+  const std::vector<Rule> rules = {
+      {Call::Write, kTarget, 1, 0, Effect::Fail, EIO}};
+  Win32AnswerNextMessageBox(IDYES);
+  PressWithFaults(IDC_SAVE, target, rules);
+
+  ExpectEveryRuleFired(rules);
+  const auto shown = Win32TakeMessageBoxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[1].text.find("Input/output error."), std::string::npos)
+      << shown[1].text;
+  EXPECT_NE(shown[1].text.find("could not be put back"), std::string::npos)
+      << shown[1].text;
+  EXPECT_EQ(shown[1].text.find("as it was."), std::string::npos)
+      << shown[1].text;
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{".notes.txt~", "notes.txt",
+                                                   "other.txt"}));
+  EXPECT_EQ(ReadFile(dir_ / ".notes.txt~"), "old bytes");
+}
+
+// --- A save killed half way -------------------------------------------------
+
+struct KillCase {
+  const char* name;
+  Way way;
+  std::vector<Rule> rules;  // the first stops the save
+  std::vector<std::string> seenWhileStopped;
+};
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+class KilledSave : public FileFaultsTest,
+                   public testing::WithParamInterface<KillCase> {};
+
+// The save runs in a child process, which stops itself half way through
+// writing (the shim's Stop) and is killed there with SIGKILL.
+TEST_P(KilledSave, LeavesTheOldTextWholeAndNoTemporaryFile) {
+  const KillCase& c = GetParam();
+  const fs::path target = dir_ / "notes.txt";
+  WriteFile(target, "old bytes");
+  std::vector<std::string> names = {"notes.txt"};
+  if (c.way == Way::InPlace) {
+    fs::create_hard_link(target, dir_ / "other.txt");
+    names.push_back("other.txt");
+  }
+  SetText(SampleText());
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Win32AnswerNextMessageBox(IDYES);
+    Win32AnswerNextFileDialog(target.c_str());
+    file_faults::Arm(c.rules);
+    SendMessageA(window_, WM_COMMAND, static_cast<WPARAM>(IDC_SAVE), 0);
+    _exit(0);
+  }
+  int status = 0;
+  alarm(30);
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  alarm(0);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the save did not stop half way";
+  EXPECT_EQ(Leftovers(), c.seenWhileStopped);
+  kill(child, SIGKILL);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  if (c.way == Way::Replaced) {
+    EXPECT_EQ(ReadFile(target), "old bytes");
+    EXPECT_EQ(Leftovers(), names) << "a temporary file was left";
+  } else {
+    // The file holds part of the new text; its old text is whole beside it.
+    EXPECT_EQ(ReadFile(dir_ / ".notes.txt~"), "old bytes");
+    names.insert(names.begin(), ".notes.txt~");
+    EXPECT_EQ(Leftovers(), names);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, KilledSave,
+    testing::Values(
+        // The temporary file, written 4096 bytes at a time, has no name yet.
+        KillCase{"WhileTheNewTextIsWritten",
+                 Way::Replaced,
+                 {{Call::Write, kTemporary, 3, 1, Effect::Stop, 0},
+                  {Call::Write, kTemporary, 1, 0, Effect::Short, 4096}},
+                 {"notes.txt"}},
+        KillCase{"WhileWritingInPlace",
+                 Way::InPlace,
+                 {{Call::Write, kTarget, 2, 1, Effect::Stop, 0},
+                  {Call::Write, kTarget, 1, 0, Effect::Short, 4096}},
+                 {".notes.txt~", "notes.txt", "other.txt"}}),
+    [](const testing::TestParamInfo<KillCase>& info) {
       return std::string(info.param.name);
     });
 

@@ -1,11 +1,13 @@
-// The layer's KERNEL32 file functions and last error on real files, FIFOs,
-// pipes and devices. Needs no display.
+// The layer's KERNEL32 file functions of 16-bit Windows (_lopen, ...),
+// GetFileType and the last error, on real files, FIFOs, pipes and devices.
+// Needs no display.
 #include <windows.h>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,83 +20,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_test.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DWORD kSystemFlags =
-    FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-
-// FormatMessageA's text for `code`; "" when it fails.
-std::string MessageText(DWORD code) {
-  char buffer[512];
-  const DWORD stored = FormatMessageA(kSystemFlags, nullptr, code, 0, buffer,
-                                      sizeof buffer, nullptr);
-  return std::string(buffer, stored);
-}
-
-HANDLE AsHandle(int fd) { return reinterpret_cast<HANDLE>(INT_PTR{fd}); }
-
-// A hang in the code under test ends the test process (SIGALRM) instead of
-// blocking the suite.
-class HangGuard {
- public:
-  HangGuard() { alarm(20); }
-  ~HangGuard() { alarm(0); }
-};
-
-class FileTest : public ::testing::Test {
- public:
-  std::string Path(const std::string& name) const { return dir_ / name; }
-
-  // A file holding `bytes`, made without the code under test.
-  std::string MakeFile(const std::string& name, const std::string& bytes) {
-    const std::string path = Path(name);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
-    close(fd);
-    return path;
-  }
-
-  std::string MakeFifo(const std::string& name) {
-    const std::string path = Path(name);
-    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-    return path;
-  }
-
-  // Closes `fd` at the end of the test.
-  int Keep(int fd) {
-    if (fd >= 0) kept_.push_back(fd);
-    return fd;
-  }
-
-  // A pipe whose ends both close at the end of the test.
-  void MakePipe(int ends[2]) {
-    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    Keep(ends[0]);
-    Keep(ends[1]);
-  }
-
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "win32-file-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    SetLastError(NO_ERROR);
-  }
-
-  void TearDown() override {
-    for (int fd : kept_) close(fd);
-    fs::remove_all(dir_);
-  }
-
-  fs::path dir_;
-
- private:
-  std::vector<int> kept_;
-};
+using win32_file_test::AsHandle;
+using win32_file_test::FileTest;
+using win32_file_test::HangGuard;
+using win32_file_test::kSystemFlags;
+using win32_file_test::MessageText;
 
 std::string ReadAll(HFILE file, UINT size) {
   std::string bytes(size, '\0');
@@ -235,6 +171,7 @@ TEST_F(FileTest, HandlesCloseOnExecAndOnlyFifosStayNonBlocking) {
 
 TEST_F(FileTest, FileTypeTellsDiskCharAndPipe) {
   const HangGuard guard;
+  constexpr int kNoNode = -2;
   int sockets[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
   Keep(sockets[0]);
@@ -256,9 +193,16 @@ TEST_F(FileTest, FileTypeTellsDiskCharAndPipe) {
       {"/dev/null", Keep(_lopen("/dev/null", OF_READWRITE)), FILE_TYPE_CHAR},
       {"directory", Keep(open(dir_.c_str(), O_RDONLY | O_DIRECTORY)),
        FILE_TYPE_UNKNOWN},
+      // A loop device's number (in use or not); making the node needs root.
+      {"block device",
+       mknod(Path("disk").c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0
+           ? Keep(open(Path("disk").c_str(), O_RDONLY | O_NONBLOCK))
+           : kNoNode,
+       FILE_TYPE_CHAR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.fd == kNoNode) continue;
     ASSERT_GE(c.fd, 0);
     SetLastError(ERROR_GEN_FAILURE);
     EXPECT_EQ(GetFileType(AsHandle(c.fd)), c.type);
@@ -459,6 +403,153 @@ const FailureCase kFailures[] = {
               GetFileType(AsHandle(file)) == FILE_TYPE_UNKNOWN;
      },
      ERROR_INVALID_HANDLE, "Bad file descriptor"},
+    {"CreateMissingFile",
+     [](FileTest& t) {
+       return CreateFileA(t.Path("missing.txt").c_str(), GENERIC_READ, 0,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr) == INVALID_HANDLE_VALUE;
+     },
+     ERROR_FILE_NOT_FOUND, "No such file or directory"},
+    {"CreateNewOverAFile",
+     [](FileTest& t) {
+       return CreateFileA(t.MakeFile("a.txt", "x").c_str(), GENERIC_WRITE, 0,
+                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                          nullptr) == INVALID_HANDLE_VALUE;
+     },
+     ERROR_FILE_EXISTS, "File exists"},
+    {"CreateNewTemporaryOverAFile",
+     [](FileTest& t) {
+       return CreateFileA(t.MakeFile("a.txt", "x").c_str(), GENERIC_WRITE, 0,
+                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
+                          nullptr) == INVALID_HANDLE_VALUE;
+     },
+     ERROR_FILE_EXISTS, "File exists"},
+    {"CreateTemporaryInMissingFolder",
+     [](FileTest& t) {
+       return CreateFileA(t.Path("nowhere/a.txt").c_str(), GENERIC_WRITE, 0,
+                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
+                          nullptr) == INVALID_HANDLE_VALUE;
+     },
+     ERROR_PATH_NOT_FOUND, "No such file or directory"},
+    {"CreateWithADispositionNotOffered",
+     [](FileTest& t) {
+       return CreateFileA(t.Path("a.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                          nullptr) == INVALID_HANDLE_VALUE;
+     },
+     ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
+    {"CreateFolderToRead",
+     [](FileTest& t) {
+       return CreateFileA(t.Path("").c_str(), GENERIC_READ, 0, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr) == INVALID_HANDLE_VALUE;
+     },
+     ERROR_ACCESS_DENIED, "Is a directory"},
+    {"ReadFileAsynchronously",
+     [](FileTest& t) {
+       const HFILE file =
+           t.Keep(_lopen(t.MakeFile("a.txt", "x").c_str(), OF_READ));
+       char byte;
+       DWORD read = 1;
+       const LPOVERLAPPED overlapped = reinterpret_cast<LPOVERLAPPED>(&byte);
+       return !ReadFile(AsHandle(file), &byte, 1, &read, overlapped) &&
+              read == 0;
+     },
+     ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
+    {"WriteFileToPipeNobodyReads",
+     [](FileTest& t) {
+       int ends[2];
+       if (pipe2(ends, O_CLOEXEC) != 0) return false;
+       close(ends[0]);
+       t.Keep(ends[1]);
+       DWORD written = 1;
+       return !WriteFile(AsHandle(ends[1]), "x", 1, &written, nullptr) &&
+              written == 0;
+     },
+     ERROR_BROKEN_PIPE, "Broken pipe"},
+    {"SizeOfAPipe",
+     [](FileTest& t) {
+       int ends[2];
+       t.MakePipe(ends);
+       LARGE_INTEGER size;
+       return !GetFileSizeEx(AsHandle(ends[0]), &size);
+     },
+     ERROR_INVALID_FUNCTION, "Incorrect function."},
+    {"CloseHandleTwice",
+     [](FileTest& t) {
+       const HFILE file = _lcreat(t.Path("a.txt").c_str(), 0);
+       return file != HFILE_ERROR && CloseHandle(AsHandle(file)) &&
+              !CloseHandle(AsHandle(file));
+     },
+     ERROR_INVALID_HANDLE, "Bad file descriptor"},
+    {"DeleteMissingFile",
+     [](FileTest& t) { return !DeleteFileA(t.Path("missing.txt").c_str()); },
+     ERROR_FILE_NOT_FOUND, "No such file or directory"},
+    {"DeleteAFolder",
+     [](FileTest& t) {
+       fs::create_directory(t.Path("folder"));
+       return !DeleteFileA(t.Path("folder").c_str());
+     },
+     ERROR_ACCESS_DENIED, "Is a directory"},
+    {"MoveOntoAFileWithoutReplacing",
+     [](FileTest& t) {
+       return !MoveFileExA(t.MakeFile("a.txt", "a").c_str(),
+                           t.MakeFile("b.txt", "b").c_str(), 0);
+     },
+     ERROR_ALREADY_EXISTS, "File exists"},
+    {"MoveAMissingFile",
+     [](FileTest& t) {
+       return !MoveFileExA(t.Path("missing.txt").c_str(),
+                           t.Path("b.txt").c_str(), MOVEFILE_REPLACE_EXISTING);
+     },
+     ERROR_FILE_NOT_FOUND, "No such file or directory"},
+    {"MoveIntoAMissingFolder",
+     [](FileTest& t) {
+       return !MoveFileExA(t.MakeFile("a.txt", "a").c_str(),
+                           t.Path("nowhere/b.txt").c_str(),
+                           MOVEFILE_REPLACE_EXISTING);
+     },
+     ERROR_PATH_NOT_FOUND, "No such file or directory"},
+    {"MoveWithCopyingAllowed",
+     [](FileTest& t) {
+       return !MoveFileExA(t.MakeFile("a.txt", "a").c_str(),
+                           t.Path("b.txt").c_str(), MOVEFILE_COPY_ALLOWED);
+     },
+     ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
+    {"ReplaceAMissingFile",
+     [](FileTest& t) {
+       return !ReplaceFileA(t.Path("missing.txt").c_str(),
+                            t.MakeFile("new.txt", "new").c_str(), nullptr, 0,
+                            nullptr, nullptr);
+     },
+     ERROR_FILE_NOT_FOUND, "No such file or directory"},
+    {"ReplaceWithAMissingFile",
+     [](FileTest& t) {
+       return !ReplaceFileA(t.MakeFile("old.txt", "old").c_str(),
+                            t.Path("missing.txt").c_str(), nullptr, 0, nullptr,
+                            nullptr);
+     },
+     ERROR_FILE_NOT_FOUND, "No such file or directory"},
+    {"ReplaceKeepingABackup",
+     [](FileTest& t) {
+       return !ReplaceFileA(t.MakeFile("old.txt", "old").c_str(),
+                            t.MakeFile("new.txt", "new").c_str(),
+                            t.Path("old.bak").c_str(), 0, nullptr, nullptr);
+     },
+     ERROR_NOT_SUPPORTED, "The request is not supported."},
+    {"TemporaryNameInTooLongAFolder",
+     [](FileTest&) {
+       char name[8192];
+       return GetTempFileNameA(std::string(4083, 'd').c_str(), "zk", 1, name) ==
+              0;
+     },
+     ERROR_BUFFER_OVERFLOW, "The file name is too long."},
+    {"TemporaryFileInAMissingFolder",
+     [](FileTest& t) {
+       char name[4096];
+       return GetTempFileNameA(t.Path("nowhere").c_str(), "zk", 0, name) == 0;
+     },
+     ERROR_PATH_NOT_FOUND, "No such file or directory"},
     {"FileTypeOfANegativeHandle",
      [](FileTest&) {
        return GetFileType(reinterpret_cast<HANDLE>(INT_PTR{-1})) ==

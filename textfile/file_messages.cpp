@@ -19,7 +19,8 @@ void Show(HWND mainWindow, const char* action, const char* path,
   MessageBoxA(mainWindow, text.c_str(), kCaption, MB_OK | MB_ICONERROR);
 }
 
-// The system's message for the last error, without its line end.
+}  // namespace
+
 std::string LastErrorText() {
   const DWORD error = GetLastError();
   char buffer[512];
@@ -33,8 +34,6 @@ std::string LastErrorText() {
   return std::string(buffer, n) + ".";
 }
 
-}  // namespace
-
 void ShowLoadError(HWND mainWindow, const char* path, const char* reason) {
   Show(mainWindow, "Could not load the file", path, reason);
 }
@@ -45,10 +44,6 @@ void ShowSaveError(HWND mainWindow, const char* path, const char* reason) {
 
 void ShowLoadSystemError(HWND mainWindow, const char* path) {
   ShowLoadError(mainWindow, path, LastErrorText().c_str());
-}
-
-void ShowSaveSystemError(HWND mainWindow, const char* path) {
-  ShowSaveError(mainWindow, path, LastErrorText().c_str());
 }
 
 void ShowDialogError(HWND mainWindow, DWORD dialogError) {

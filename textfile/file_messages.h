@@ -4,13 +4,19 @@
 
 #include <windows.h>
 
+#include <string>
+
 // "Could not load" / "Could not save", the file, and the reason.
 void ShowLoadError(HWND mainWindow, const char* path, const char* reason);
 void ShowSaveError(HWND mainWindow, const char* path, const char* reason);
 
-// The platform's text for the last error of a file function.
+// The platform's text for the last error of a file function, as a sentence
+// ("No space left on device."). Taken before any further file function can
+// change the last error.
+std::string LastErrorText();
+
+// ShowLoadError with LastErrorText().
 void ShowLoadSystemError(HWND mainWindow, const char* path);
-void ShowSaveSystemError(HWND mainWindow, const char* path);
 
 // A file dialog that failed rather than being cancelled.
 void ShowDialogError(HWND mainWindow, DWORD dialogError);

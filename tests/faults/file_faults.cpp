@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +43,6 @@ Function Next(const char* name) {
 }
 
 using OpenFn = int (*)(const char*, int, ...);
-using MkostempFn = int (*)(char*, int);
 using ReadFn = ssize_t (*)(int, void*, size_t);
 using WriteFn = ssize_t (*)(int, const void*, size_t);
 using FdFn = int (*)(int);
@@ -54,10 +54,6 @@ OpenFn RealOpen() {
 }
 OpenFn RealOpen64() {
   static const OpenFn f = Next<OpenFn>("open64");
-  return f;
-}
-MkostempFn RealMkostemp() {
-  static const MkostempFn f = Next<MkostempFn>("mkostemp");
   return f;
 }
 ReadFn RealRead() {
@@ -176,16 +172,19 @@ int OpenWith(OpenFn real, const char* path, int flags, va_list args) {
   if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)
     mode = static_cast<mode_t>(va_arg(args, int));
   if (!g_armed.load(std::memory_order_relaxed)) return real(path, flags, mode);
-  if (path) {
-    if (const auto rule = Pick(Call::Open, path);
-        rule && rule->effect == Effect::Fail) {
-      errno = static_cast<int>(rule->value);
-      return -1;
-    }
+  if (!path) return real(path, flags, mode);
+  // A file opened with no name is known as one in its folder.
+  const std::string name = (flags & O_TMPFILE) == O_TMPFILE
+                               ? std::string(path) + "/" + kUnnamed
+                               : std::string(path);
+  if (const auto rule = Pick(Call::Open, name);
+      rule && rule->effect == Effect::Fail) {
+    errno = static_cast<int>(rule->value);
+    return -1;
   }
   const int fd = real(path, flags, mode);
   const int error = errno;
-  Follow(fd, path);
+  Follow(fd, name.c_str());
   errno = error;
   return fd;
 }
@@ -244,19 +243,12 @@ int open64(const char* path, int flags, ...) {
   return fd;
 }
 
-int mkostemp(char* pattern, int flags) {
-  const int fd = file_faults::RealMkostemp()(pattern, flags);
-  if (file_faults::g_armed.load(std::memory_order_relaxed)) {
-    const int error = errno;
-    file_faults::Follow(fd, pattern);
-    errno = error;
-  }
-  return fd;
-}
-
 ssize_t read(int fd, void* buffer, size_t count) {
   if (const auto rule = file_faults::PickForDescriptor(Call::Read, fd)) {
     switch (rule->effect) {
+      case Effect::Stop:
+        raise(SIGSTOP);
+        break;
       case Effect::Fail:
         errno = static_cast<int>(rule->value);
         return -1;
@@ -275,6 +267,9 @@ ssize_t read(int fd, void* buffer, size_t count) {
 ssize_t write(int fd, const void* buffer, size_t count) {
   if (const auto rule = file_faults::PickForDescriptor(Call::Write, fd)) {
     switch (rule->effect) {
+      case Effect::Stop:
+        raise(SIGSTOP);
+        break;
       case Effect::Fail:
         errno = static_cast<int>(rule->value);
         return -1;
@@ -300,9 +295,8 @@ int fsync(int fd) {
 }
 
 int close(int fd) {
-  std::optional<file_faults::Rule> rule;
+  const auto rule = file_faults::PickForDescriptor(Call::Close, fd);
   if (file_faults::g_armed.load(std::memory_order_relaxed)) {
-    rule = file_faults::PickForDescriptor(Call::Close, fd);
     file_faults::State& state = file_faults::TheState();
     std::lock_guard<std::mutex> hold(state.lock);
     state.paths.erase(fd);

@@ -1,13 +1,13 @@
 // Faults of the file system on demand, for tests: the executable that
 // compiles tests/faults/file_faults.cpp in has its own open, read, write,
-// fsync, close, rename and mkostemp, which pass every call on to the C library
-// unless an armed rule picks it. A rule picks the Nth call of one kind on a
-// file whose path matches a pattern, and fails it, shortens it, or resizes the
-// file under the reader.
+// fsync, close and rename, which pass every call on to the C library unless
+// an armed rule picks it. A rule picks the Nth call of one kind on a file
+// whose path matches a pattern, and fails it, shortens it, resizes the file
+// under the reader, or stops the process there (for a test to kill it).
 //
 // Only calls made through the executable's own code reach these functions:
 // the project's libraries linked into the test, and the test itself. Calls
-// the C library makes inside itself (stdio, mkostemp's own open) do not.
+// the C library makes inside itself (stdio) do not.
 // Under AddressSanitizer, read and write go on through its own interceptors,
 // so its checks of the buffers still happen.
 #pragma once
@@ -28,13 +28,20 @@ enum class Effect {
   // Before the read, the file is cut or extended (with 'x' bytes) to `value`
   // bytes, as if another program changed it; then the read goes on.
   Resize,
+  // read or write: the process stops itself (SIGSTOP) before the call goes
+  // on, so that a test can look at the files and kill it there.
+  Stop,
 };
+
+// The name a file opened with no name (O_TMPFILE) is followed by, in the
+// folder it was opened in: "FOLDER/(unnamed)".
+inline constexpr const char kUnnamed[] = "(unnamed)";
 
 struct Rule {
   Call call;
-  // fnmatch(3) pattern for the path: the path given to open, the one a
-  // descriptor was opened with (mkostemp's result included), or either name
-  // of a rename.
+  // fnmatch(3) pattern for the path: the path given to open (for a file
+  // opened with no name, kUnnamed in its folder), the one a descriptor was
+  // opened with, or either name of a rename.
   const char* path;
   int nth;    // the first matching call picked, from 1
   int count;  // how many matching calls in a row are picked; 0: all from nth

@@ -46,8 +46,10 @@ constexpr FixedMessage kFixedMessages[] = {
      "process."},
     {ERROR_HANDLE_DISK_FULL, "The disk is full."},
     {ERROR_NOT_SUPPORTED, "The request is not supported."},
+    {ERROR_FILE_EXISTS, "The file exists."},
     {ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
     {ERROR_BROKEN_PIPE, "The pipe has been ended."},
+    {ERROR_BUFFER_OVERFLOW, "The file name is too long."},
     {ERROR_DISK_FULL, "There is not enough space on the disk."},
     {ERROR_CALL_NOT_IMPLEMENTED,
      "This function is not supported on this system."},
@@ -74,6 +76,14 @@ constexpr FixedMessage kFixedMessages[] = {
     {ERROR_TOO_MANY_LINKS,
      "An attempt was made to create more links on a file than the file "
      "system supports."},
+    {ERROR_UNABLE_TO_REMOVE_REPLACED,
+     "Unable to remove the file to be replaced."},
+    {ERROR_UNABLE_TO_MOVE_REPLACEMENT,
+     "Unable to move the replacement file to the file to be replaced. The "
+     "file to be replaced has retained its original name."},
+    {ERROR_UNABLE_TO_MOVE_REPLACEMENT_2,
+     "Unable to move the replacement file to the file to be replaced. The "
+     "file to be replaced has been renamed using the backup name."},
     {ERROR_DISK_QUOTA_EXCEEDED,
      "The requested file operation failed because the storage quota was "
      "exceeded."},

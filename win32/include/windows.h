@@ -31,6 +31,7 @@ typedef std::intptr_t INT_PTR;
 typedef std::uintptr_t UINT_PTR;
 typedef std::intptr_t LONG_PTR;
 typedef std::uintptr_t ULONG_PTR;
+typedef ULONG_PTR SIZE_T;
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
@@ -418,10 +419,14 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance,
 
 // KERNEL32: files and errors.
 //
-// An HFILE is the POSIX file descriptor itself; cast to a HANDLE with
-// (HANDLE)(INT_PTR)hfile, as on Windows, it can be passed to GetFileType.
-// _lopen never waits: a FIFO opens at once and stays non-blocking, so
-// _lread on it fails with ERROR_NO_DATA when nothing is there to read.
+// A file HANDLE is the POSIX file descriptor itself, and so is an HFILE:
+// (HANDLE)(INT_PTR)hfile passes an HFILE to the handle functions, as on
+// Windows. Opening never waits: a FIFO opens at once and stays
+// non-blocking. _lread on it fails with ERROR_NO_DATA when nothing is there
+// to read; ReadFile waits for data, and every write waits until the reader
+// has taken the bytes (a pipe nobody reads fails with ERROR_BROKEN_PIPE).
+// A write that takes no byte and gives no reason fails with ERROR_DISK_FULL
+// rather than being asked again for ever.
 //
 // Every function here sets the thread's last error when it fails, from the
 // errno value of the system call that failed, mapped to the nearest
@@ -436,8 +441,33 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance,
 
 typedef int HFILE;
 typedef void* HANDLE;
+typedef std::int64_t LONGLONG;
+typedef DWORD* LPDWORD;
+
+typedef union _LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  LONGLONG QuadPart;
+} LARGE_INTEGER, *PLARGE_INTEGER;
+
+typedef struct _SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+} SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+// Asynchronous transfers are not offered: only a null LPOVERLAPPED is taken.
+struct _OVERLAPPED;
+typedef _OVERLAPPED* LPOVERLAPPED;
 
 #define HFILE_ERROR ((HFILE)-1)
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+
+// The longest path Windows takes by default; paths here may be as long as
+// Linux allows (4096 bytes).
+#define MAX_PATH 260
 
 // _lopen modes.
 #define OF_READ 0x0000
@@ -453,6 +483,32 @@ typedef void* HANDLE;
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
 #define FILE_END 2
+
+// CreateFileA access rights, sharing modes and dispositions.
+#define GENERIC_READ 0x80000000L
+#define GENERIC_WRITE 0x40000000L
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define FILE_SHARE_DELETE 0x00000004
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define TRUNCATE_EXISTING 5
+
+// File attributes and flags.
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_TEMPORARY 0x00000100
+
+// MoveFileExA and ReplaceFileA flags.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_COPY_ALLOWED 0x00000002
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+#define REPLACEFILE_WRITE_THROUGH 0x00000001
+#define REPLACEFILE_IGNORE_MERGE_ERRORS 0x00000002
+#define REPLACEFILE_IGNORE_ACL_ERRORS 0x00000004
 
 // GetFileType results.
 #define FILE_TYPE_UNKNOWN 0x0000
@@ -481,8 +537,10 @@ typedef void* HANDLE;
 #define ERROR_SHARING_VIOLATION 32L
 #define ERROR_HANDLE_DISK_FULL 39L
 #define ERROR_NOT_SUPPORTED 50L
+#define ERROR_FILE_EXISTS 80L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_BROKEN_PIPE 109L
+#define ERROR_BUFFER_OVERFLOW 111L
 #define ERROR_DISK_FULL 112L
 #define ERROR_CALL_NOT_IMPLEMENTED 120L
 #define ERROR_INSUFFICIENT_BUFFER 122L
@@ -499,6 +557,9 @@ typedef void* HANDLE;
 #define ERROR_NOACCESS 998L
 #define ERROR_IO_DEVICE 1117L
 #define ERROR_TOO_MANY_LINKS 1142L
+#define ERROR_UNABLE_TO_REMOVE_REPLACED 1175L
+#define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176L
+#define ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 1177L
 #define ERROR_DISK_QUOTA_EXCEEDED 1295L
 #define ERROR_RESOURCE_LANG_NOT_FOUND 1815L
 #define ERROR_CANT_RESOLVE_FILENAME 1921L
@@ -509,7 +570,86 @@ LONG WINAPI _llseek(HFILE hFile, LONG lOffset, int iOrigin);
 UINT WINAPI _lread(HFILE hFile, LPVOID lpBuffer, UINT uBytes);
 UINT WINAPI _lwrite(HFILE hFile, LPCCH lpBuffer, UINT uBytes);
 HFILE WINAPI _lclose(HFILE hFile);
+
+// dwDesiredAccess: GENERIC_READ, GENERIC_WRITE or both. Sharing modes and
+// security attributes have no POSIX counterpart: accepted and ignored, as is
+// hTemplateFile. Dispositions: CREATE_NEW and OPEN_EXISTING; the others fail
+// with ERROR_INVALID_PARAMETER. A folder cannot be opened
+// (ERROR_ACCESS_DENIED, "Is a directory").
+//
+// Flags: FILE_ATTRIBUTE_NORMAL; FILE_ATTRIBUTE_READONLY (a new file gets no
+// write permission); FILE_ATTRIBUTE_HIDDEN, which the name itself says on
+// Linux (a leading dot); and FILE_ATTRIBUTE_TEMPORARY, which with
+// CREATE_NEW makes a file nobody sees: it has no name in its folder until
+// MoveFileExA or ReplaceFileA moves it (it takes its name just before), and
+// DeleteFileA under its name drops it; if the process ends first, the
+// system frees it. Closing its handle keeps it for those calls; no other
+// call finds it by name. Where the file system cannot make such a file, it
+// is an ordinary file under its name.
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess,
+                          DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes,
+                          DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+// From a disk file, reads until nNumberOfBytesToRead bytes or the end; from
+// a pipe or device, what one read gives, waiting for it. lpOverlapped must
+// be null and lpNumberOfBytesRead must not.
+BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                     LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
+// Writes every byte or fails; no byte is a null write that leaves the file
+// as it is.
+BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer,
+                      DWORD nNumberOfBytesToWrite,
+                      LPDWORD lpNumberOfBytesWritten,
+                      LPOVERLAPPED lpOverlapped);
+// A device or pipe holds nothing to flush: that succeeds.
+BOOL WINAPI FlushFileBuffers(HANDLE hFile);
+BOOL WINAPI CloseHandle(HANDLE hObject);
+// Disk files only; a device or pipe fails with ERROR_INVALID_FUNCTION.
+BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize);
+// FILE_TYPE_DISK for a regular file; FILE_TYPE_CHAR for every device, block
+// devices included (a name in the file system never opens a disk on
+// Windows); FILE_TYPE_PIPE for FIFOs, pipes and sockets.
 DWORD WINAPI GetFileType(HANDLE hFile);
+
+BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
+// dwFlags: MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH (the file's
+// bytes reach the disk before it takes the new name, and the name before
+// the call returns); the others fail with ERROR_INVALID_PARAMETER. Renames
+// within one file system only (ERROR_NOT_SAME_DEVICE). A symbolic link at
+// the new name is replaced, not followed.
+BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName,
+                        DWORD dwFlags);
+// The replaced file keeps its identity: its name, symbolic links to it,
+// other hard links to it, its owner, group and permissions. Where renaming
+// the replacement over it keeps all that (one link, the same file system,
+// an owner and group the caller may give), that is done, flushed to disk;
+// otherwise the replacement's bytes are written into the replaced file in
+// place, and the replacement is removed. In place, the old bytes are first
+// copied whole beside the replaced file (beside the replacement where the
+// replaced file's folder takes no new file), under a hidden name ending in
+// "~"; room for the new bytes is reserved before any old byte changes, where
+// the file system offers that. If writing fails, the old bytes are put back
+// and the copy removed: the replaced file is as it was. If even that fails,
+// the copy stays and the call fails with ERROR_UNABLE_TO_MOVE_REPLACEMENT_2,
+// with the system's wording of the first failure.
+//
+// Unlike Windows, the replacement may live on another file system (it is
+// then written in place). lpBackupFileName must be null (ERROR_NOT_SUPPORTED
+// otherwise); the flags are accepted, and every replacement is written
+// through.
+BOOL WINAPI ReplaceFileA(LPCSTR lpReplacedFileName,
+                         LPCSTR lpReplacementFileName, LPCSTR lpBackupFileName,
+                         DWORD dwReplaceFlags, LPVOID lpExclude,
+                         LPVOID lpReserved);
+// lpPathName (at most 4082 bytes) + the first three bytes of lpPrefixString
+// + four upper-case hexadecimal digits of uUnique + ".TMP"; lpTempFileName
+// must hold 4096 bytes. With uUnique 0 the number starts from the clock and
+// the file is created, empty, under the first name that is free.
+UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString,
+                             UINT uUnique, LPSTR lpTempFileName);
+// $TMPDIR, or /tmp/; always ends with a slash.
+DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD dwErrCode);
