@@ -357,12 +357,17 @@ TEST_F(TextFileTest, ReplacingKeepsPermissionsLinksAndHardLinks) {
   fs::create_symlink("real.txt", dir_ / "link.txt");
   WriteFile(dir_ / "one.txt", "old");
   fs::create_hard_link(dir_ / "one.txt", dir_ / "two.txt");
+  fs::create_symlink("made.txt", dir_ / "dangling.txt");
 
   SetText("new");
   for (const char* name : {"private.txt", "link.txt", "one.txt"}) {
     Win32AnswerNextMessageBox(IDYES);
     Save(dir_ / name);
   }
+  // A link to a file that is not there yet makes that file.
+  Save(dir_ / "dangling.txt");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.txt"));
+  EXPECT_EQ(ReadFile(dir_ / "made.txt"), "new");
   EXPECT_EQ(ReadFile(dir_ / "private.txt"), "new");
   EXPECT_EQ(fs::status(dir_ / "private.txt").permissions(), fs::perms(0640));
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));

@@ -142,6 +142,22 @@ BOOL Replace(const std::string& target, int targetFd,
   return TRUE;
 }
 
+// The file a name stands for once symbolic links are followed, whether it
+// exists or not: saving through a link keeps the link, as Linux editors do.
+std::string FollowLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+      return path;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) return path;
+    link.resize(static_cast<std::size_t>(n));
+    path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
+  }
+  return path;  // a loop of links: the rename reports it
+}
+
 }  // namespace
 
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
@@ -171,6 +187,8 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName,
   const bool replace = (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0;
   const bool through = (dwFlags & MOVEFILE_WRITE_THROUGH) != 0;
   const std::string source = AbsolutePath(lpExistingFileName);
+  const std::string destination = FollowLinks(lpNewFileName);
+  lpNewFileName = destination.c_str();
   int error = 0;
   if (const int unnamed = UnnamedFile(source); unnamed >= 0) {
     // Its bytes are on disk before it has a name.

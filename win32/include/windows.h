@@ -617,7 +617,8 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 // bytes reach the disk before it takes the new name, and the name before
 // the call returns); the others fail with ERROR_INVALID_PARAMETER. Renames
 // within one file system only (ERROR_NOT_SAME_DEVICE). A symbolic link at
-// the new name is replaced, not followed.
+// the new name is followed, even to a file that does not exist yet, so the
+// link stays (saving through a link keeps it, as Linux editors do).
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName,
                         DWORD dwFlags);
 // The replaced file keeps its identity: its name, symbolic links to it,
