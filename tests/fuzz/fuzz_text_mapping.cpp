@@ -3,17 +3,14 @@
 // Each input is used three ways:
 //
 //  1. As Windows-1252 bytes (zero bytes dropped: the layer stops text at a
-//     zero), for the text area's display form: AnsiToDisplay gives
-//     well-formed UTF-8, one character per byte (CR LF, CR, LF: one '\n'
-//     whose style says which), and DisplayToAnsi gives the bytes back
-//     exactly; without the style every line end comes back as CR LF.
-//  2. As display text and style bytes the toolkit could hand back (UTF-8 or
-//     not, zero bytes dropped as the toolkit's strings have none; style
-//     bytes of any value, shorter or longer than the text): DisplayToAnsi
-//     gives exactly the bytes of a character-by-character model (the code
-//     page's byte, '?' for a character it lacks and for each byte of
-//     invalid UTF-8, the line end the style names), never a zero byte, and
-//     its result makes the same round trip as in 1.
+//     zero): AnsiToUtf8 gives one character a byte and Utf8ToAnsi the bytes
+//     back exactly; as the clipboard carries them, every line end leaves as
+//     one LF (AnsiToUtf8Lines) and comes back as CR LF (Utf8ToAnsiLines).
+//  2. As text another program could put on the clipboard (UTF-8 or not):
+//     Utf8ToAnsiLines gives exactly the bytes of a character-by-character
+//     model (the code page's byte, '?' for a character it lacks and for each
+//     byte of invalid UTF-8, CR LF for each line end, nothing after a zero
+//     byte), never a zero byte, and its result makes the round trip of 1.
 //  3. As zorkel-cli's input, in Windows-1252 or in UTF-8: TranslatePiece
 //     over pieces cut anywhere, with the bytes of a cut sequence carried
 //     into the next call as the filter does, equals one call over the whole;
@@ -23,10 +20,8 @@
 //
 // Any difference aborts with a description.
 //
-// Input layout: a control byte, then the text. For 2, bit 7 of the control
-// byte says the style is bytes of "ABC?" (else the raw bytes), bit 6 says
-// no style at all, and bits 0-5 where the text ends and the style begins.
-// For 3 the input is read again: state (4 bytes), modes byte (bit 0 rand,
+// Input layout: for 1 and 2 the whole input is the text. For 3 it is read
+// again: state (4 bytes), modes byte (bit 0 rand,
 // bit 1 hard, bit 2 UTF-8, bit 3 the last piece says atEnd itself, bits 4-6
 // split points - 1), split points (2 bytes each), then the text.
 #include <algorithm>
@@ -37,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ansi_text.h"
+#include "exchange.h"
 #include "fuzz_input.h"
 #include "pass.h"
 #include "translate.h"
@@ -85,126 +80,73 @@ std::vector<Utf8Unit> Units(std::string_view bytes) {
   return units;
 }
 
-// ---- 1: bytes -> display form -> bytes ----
+// ---- 1: the program's bytes -> the desktop's text -> bytes ----
 
-void CheckBytesRoundTrip(const std::string& bytes) {
-  const DisplayText d = AnsiToDisplay(bytes.data(), bytes.size());
-  if (d.style.size() != d.utf8.size()) {
-    Fail("AnsiToDisplay: style and text lengths differ", bytes, d.utf8,
-         d.style);
-  }
-  // Character by character: what each byte (or CR LF) must become.
-  std::u32string characters;
-  std::string styles;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-      characters.push_back(U'\n');
-      styles.push_back(kStyleText);
-      ++i;
-    } else if (b == '\r') {
-      characters.push_back(U'\n');
-      styles.push_back(kStyleLoneCr);
-    } else if (b == '\n') {
-      characters.push_back(U'\n');
-      styles.push_back(kStyleLoneLf);
-    } else {
-      characters.push_back(Windows1252ToUnicode(b));
-      styles.push_back(kStyleText);
-    }
-  }
-  std::size_t at = 0;
-  std::size_t count = 0;
-  std::size_t byteLength = 0;  // as the text area counts it back
-  while (at < d.utf8.size()) {
-    const Utf8Unit u = DecodeUtf8(std::string_view(d.utf8).substr(at));
-    if (u.kind != Utf8Kind::kCharacter) {
-      Fail("AnsiToDisplay gave malformed UTF-8", bytes, "", d.utf8);
-    }
-    if (count >= characters.size() || u.character != characters[count] ||
-        d.style[at] != styles[count] ||
-        d.style.find_first_not_of(kStyleText, at + 1) < at + u.length) {
-      Fail("AnsiToDisplay: wrong character or style", bytes, styles, d.style);
-    }
-    byteLength += (u.character == U'\n' && d.style[at] == kStyleText) ? 2 : 1;
-    at += u.length;
-    ++count;
-  }
-  if (count != characters.size() || byteLength != bytes.size()) {
-    Fail("AnsiToDisplay: wrong number of characters", bytes, "", d.utf8);
-  }
-
-  const std::string back =
-      DisplayToAnsi(d.utf8.data(), d.style.c_str(), d.utf8.size());
-  if (back != bytes) {
-    Fail("bytes -> display -> bytes is not lossless", bytes, bytes, back);
-  }
-  // Without the style, every '\n' is CR LF.
-  std::string crlf;
+// Every line end (CR LF, a lone CR, a lone LF) written as `end`.
+std::string WithLineEnds(const std::string& bytes, const char* end) {
+  std::string out;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\r' || bytes[i] == '\n') {
-      crlf += "\r\n";
+      out += end;
       if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     } else {
-      crlf.push_back(bytes[i]);
+      out.push_back(bytes[i]);
     }
-  }
-  const std::string unstyled =
-      DisplayToAnsi(d.utf8.data(), nullptr, d.utf8.size());
-  if (unstyled != crlf) {
-    Fail("display text without style: line ends are not CR LF", bytes, crlf,
-         unstyled);
-  }
-}
-
-// ---- 2: any display text and style -> bytes ----
-
-std::string ModelDisplayToAnsi(const std::string& utf8, const char* style) {
-  std::size_t styleLength = 0;
-  if (style != nullptr) {
-    while (styleLength < utf8.size() && style[styleLength] != '\0') {
-      ++styleLength;
-    }
-  }
-  std::string out;
-  std::size_t at = 0;
-  for (const Utf8Unit& u : Units(utf8)) {
-    if (u.kind != Utf8Kind::kCharacter) {
-      out.push_back('?');
-    } else if (u.character == U'\n') {
-      const char s = at < styleLength ? style[at] : kStyleText;
-      out += s == kStyleLoneLf ? "\n" : s == kStyleLoneCr ? "\r" : "\r\n";
-    } else {
-      const int b = UnicodeToWindows1252(u.character);
-      out.push_back(b < 0 ? '?' : static_cast<char>(b));
-    }
-    at += u.length;
   }
   return out;
 }
 
-void CheckDisplayText(const std::string& input) {
-  FuzzInput in(reinterpret_cast<const std::uint8_t*>(input.data()),
-               input.size());
-  const std::uint8_t control = in.Byte();
-  const std::string rest = in.Rest();
-  const std::size_t textLength = rest.size() * (control & 63) / 63;
-  const std::string utf8 = WithoutZeros(rest.substr(0, textLength));
-  std::string style = rest.substr(textLength);
-  if (control & 0x80) {
-    for (char& c : style) c = "ABC?"[static_cast<unsigned char>(c) & 3];
-  }
-  const char* styleBytes = (control & 0x40) ? nullptr : style.c_str();
+void CheckBytesRoundTrip(const std::string& bytes) {
+  // Byte for character, both ways, line ends untouched.
+  const std::string utf8 = AnsiToUtf8(bytes);
+  std::string model;
+  for (const char b : bytes)
+    AppendUtf8(Windows1252ToUnicode(static_cast<unsigned char>(b)), model);
+  if (utf8 != model) Fail("AnsiToUtf8: not one character a byte", bytes, model, utf8);
+  if (Utf8ToAnsi(utf8) != bytes)
+    Fail("bytes -> UTF-8 -> bytes is not lossless", bytes, bytes, Utf8ToAnsi(utf8));
+  // As the clipboard carries them: LF line ends out, CR LF back in.
+  const std::string copied = AnsiToUtf8Lines(bytes);
+  if (copied != AnsiToUtf8(WithLineEnds(bytes, "\n")))
+    Fail("AnsiToUtf8Lines: line ends are not one LF each", bytes, "", copied);
+  const std::string pasted = Utf8ToAnsiLines(copied);
+  if (pasted != WithLineEnds(bytes, "\r\n"))
+    Fail("copied and pasted back: line ends are not CR LF", bytes,
+         WithLineEnds(bytes, "\r\n"), pasted);
+}
 
-  const std::string got = DisplayToAnsi(utf8.data(), styleBytes, utf8.size());
-  const std::string expected = ModelDisplayToAnsi(utf8, styleBytes);
-  if (got != expected) {
-    Fail("DisplayToAnsi differs from the character-by-character model", utf8,
+// ---- 2: any text from the desktop -> bytes ----
+
+std::string ModelUtf8ToAnsiLines(std::string utf8) {
+  utf8 = utf8.substr(0, utf8.find('\0'));
+  std::string out;
+  const std::vector<Utf8Unit> units = Units(utf8);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const Utf8Unit& u = units[i];
+    if (u.kind != Utf8Kind::kCharacter) {
+      out.push_back('?');
+    } else if (u.character == U'\r' || u.character == U'\n') {
+      out += "\r\n";
+      if (u.character == U'\r' && i + 1 < units.size() &&
+          units[i + 1].kind == Utf8Kind::kCharacter &&
+          units[i + 1].character == U'\n')
+        ++i;
+    } else {
+      const int b = UnicodeToWindows1252(u.character);
+      out.push_back(b < 0 ? '?' : static_cast<char>(b));
+    }
+  }
+  return out;
+}
+
+void CheckDesktopText(const std::string& utf8) {
+  const std::string got = Utf8ToAnsiLines(utf8);
+  const std::string expected = ModelUtf8ToAnsiLines(utf8);
+  if (got != expected)
+    Fail("Utf8ToAnsiLines differs from the character-by-character model", utf8,
          expected, got);
-  }
-  if (got.find('\0') != std::string::npos) {
-    Fail("DisplayToAnsi gave a zero byte", utf8, "", got);
-  }
+  if (got.find('\0') != std::string::npos)
+    Fail("Utf8ToAnsiLines gave a zero byte", utf8, "", got);
   CheckBytesRoundTrip(got);
 }
 
@@ -375,7 +317,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   CheckBytesRoundTrip(WithoutZeros(input));
-  CheckDisplayText(input);
+  CheckDesktopText(input);
   CheckCliPass(data, size);
   return 0;
 }

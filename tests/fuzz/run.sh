@@ -20,7 +20,7 @@ trap 'rm -rf "$scratch"' EXIT INT TERM
 
 status=0
 summary=""
-for target in fuzz_translate fuzz_text_mapping fuzz_rc; do
+for target in fuzz_translate fuzz_text_mapping fuzz_rc fuzz_edit_model; do
   corpus=$scratch/$target
   mkdir -p "$corpus" "$findings/$target"
   cp "$here/corpus/$target/"* "$corpus/"

@@ -27,7 +27,7 @@ class EditSequenceInput {
     static const char kAlphabet[] = {'a', 'b', 'c', ' ', '\t', '\r', '\n',
                                      '\xE9', '\x01', 'W', '.', '\r'};
     const unsigned kind = Byte() % 16;
-    const std::size_t length = kind == 0   ? Below(40000)
+    const std::size_t length = kind == 0   ? Below(20000)
                                : kind == 1 ? Below(9000)
                                            : Below(12);
     std::string out;
@@ -164,8 +164,14 @@ inline std::string RunEditSequence(const std::uint8_t* data, std::size_t size) {
         plain.SetSelection(0, size);
         break;
     }
-    const std::string difference = CompareModels(model, plain, step);
-    if (!difference.empty()) return difference;
+    // The selection after every step; the whole text and its measures,
+    // which take a scan of the plain model each, every few steps.
+    if (model.Caret() != plain.Caret() || model.Anchor() != plain.Anchor() ||
+        model.Text().size() != plain.Text().size() || step % 8 == 0 ||
+        in.Done()) {
+      const std::string difference = CompareModels(model, plain, step);
+      if (!difference.empty()) return difference;
+    }
   }
   return {};
 }

@@ -39,8 +39,8 @@ part() {
 
 # Each suite of a test program runs in a process of its own, as ctest runs
 # each test: a suite opens the display once.
-for program in win32_layer_test text_area_test about_credits_test textfile_test \
-  file_faults_test; do
+for program in win32_layer_test edit_model_test about_credits_test \
+  textfile_test file_faults_test; do
   suites=$("$bin/$program" --gtest_list_tests | sed -n 's/^\([^ #].*\)\.$/\1/p')
   [ -n "$suites" ] || failed="$failed
   $program (no test found)"
