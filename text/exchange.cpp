@@ -46,10 +46,8 @@ std::size_t PlainRunEnd(std::string_view s, std::size_t at, bool lineEnds) {
   return at;
 }
 
-std::string FromAnsi(std::string_view ansi, bool lineEnds) {
+void AppendFromAnsi(std::string_view ansi, bool lineEnds, std::string& out) {
   const auto& forms = Forms();
-  std::string out;
-  out.reserve(ansi.size() + ansi.size() / 8);
   std::size_t i = 0;
   while (i < ansi.size()) {
     const std::size_t run = PlainRunEnd(ansi, i, lineEnds);
@@ -65,6 +63,23 @@ std::string FromAnsi(std::string_view ansi, bool lineEnds) {
     out.append(forms[b].bytes, forms[b].length);
     ++i;
   }
+}
+
+std::size_t SizeFromAnsi(std::string_view ansi, bool lineEnds) {
+  const auto& forms = Forms();
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    const auto b = static_cast<unsigned char>(ansi[i]);
+    if (lineEnds && b == '\n' && i > 0 && ansi[i - 1] == '\r') continue;
+    size += lineEnds && b == '\r' ? 1 : forms[b].length;
+  }
+  return size;
+}
+
+std::string FromAnsi(std::string_view ansi, bool lineEnds) {
+  std::string out;
+  out.reserve(SizeFromAnsi(ansi, lineEnds));
+  AppendFromAnsi(ansi, lineEnds, out);
   return out;
 }
 
@@ -105,6 +120,14 @@ std::string Utf8ToAnsi(std::string_view utf8) { return FromUtf8(utf8, false); }
 
 std::string AnsiToUtf8Lines(std::string_view ansi) {
   return FromAnsi(ansi, true);
+}
+
+std::size_t Utf8LinesSize(std::string_view ansi) {
+  return SizeFromAnsi(ansi, true);
+}
+
+void AppendAnsiToUtf8Lines(std::string_view ansi, std::string& out) {
+  AppendFromAnsi(ansi, true, out);
 }
 
 std::string Utf8ToAnsiLines(std::string_view utf8) {

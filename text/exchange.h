@@ -7,6 +7,7 @@
 // Windows-1252 lacks, and each byte of invalid UTF-8, becomes '?'.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // The program's text as the desktop expects it: UTF-8, and every line end
 // (CR LF, a lone CR, a lone LF) one LF.
 std::string AnsiToUtf8Lines(std::string_view ansi);
+// The same for a text given in pieces that never part a CR LF: the size of
+// the result first, then each piece appended.
+std::size_t Utf8LinesSize(std::string_view ansi);
+void AppendAnsiToUtf8Lines(std::string_view ansi, std::string& out);
 
 // The desktop's text as the program holds it: Windows-1252, every line end
 // (LF, CR LF, a lone CR) one CR LF, and the text ending at a zero byte if it

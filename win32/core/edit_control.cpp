@@ -90,10 +90,26 @@ std::string_view WithinLimit(HWND hwnd, std::string_view bytes) {
 
 // ---- Commands ----
 
+// The selection as the desktop's text, converted straight from the text's
+// pieces (which never part a CR LF) into a string of the exact size.
+std::string SelectionAsUtf8(const EditModel& model) {
+  const std::size_t from = model.SelectionStart(), to = model.SelectionEnd();
+  std::size_t size = 0;
+  model.Text().ForEachPiece(from, to, [&size](const char* bytes, std::size_t n) {
+    size += Utf8LinesSize(std::string_view(bytes, n));
+  });
+  std::string utf8;
+  utf8.reserve(size);
+  model.Text().ForEachPiece(from, to, [&utf8](const char* bytes, std::size_t n) {
+    AppendAnsiToUtf8Lines(std::string_view(bytes, n), utf8);
+  });
+  return utf8;
+}
+
 bool Copy(HWND hwnd) {
   const EditModel& model = State(hwnd).model;
   if (!model.HasSelection()) return false;
-  BackendSetClipboard(AnsiToUtf8Lines(model.SelectedText()));
+  BackendSetClipboard(SelectionAsUtf8(model));
   return true;
 }
 
@@ -511,7 +527,7 @@ void CreateEditState(HWND edit, const char* text) {
 bool EditSelectionText(HWND edit, std::string& utf8) {
   const EditModel& model = State(edit).model;
   if (!model.HasSelection()) return false;
-  utf8 = AnsiToUtf8Lines(model.SelectedText());
+  utf8 = SelectionAsUtf8(model);
   return true;
 }
 

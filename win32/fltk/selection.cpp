@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(5);
 // An increment we send waits this long for its reader before it is dropped.
 constexpr auto kReaderPatience = std::chrono::seconds(30);
+constexpr std::size_t kIncrement = std::size_t{4} << 20;
 
 struct Atoms {
   Atom clipboard, targets, timestamp, multiple, utf8, text, plainUtf8, plain,
@@ -177,8 +178,9 @@ void Reply(const XSelectionRequestEvent& request, Atom property) {
 }
 
 void SendPiece(Outgoing& transfer) {
-  const std::size_t n =
-      std::min(transfer.data.size() - transfer.sent, S().maxPiece);
+  // Increments of a few megabytes: the reader grows its buffer with each.
+  const std::size_t n = std::min({transfer.data.size() - transfer.sent,
+                                  S().maxPiece, kIncrement});
   XChangeProperty(fl_display, transfer.requestor, transfer.property,
                   transfer.type, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(transfer.data.data() +
@@ -270,10 +272,10 @@ void DropStaleTransfers() {
   });
 }
 
-// Reads and deletes our property; false when it is not there.
+// Reads our property, appending it to `bytes`, and deletes it; false when
+// it is not there.
 bool TakeProperty(std::string& bytes, Atom& type) {
   SelectionState& s = S();
-  bytes.clear();
   long offset = 0;
   for (;;) {
     Atom actualType = None;
@@ -325,7 +327,12 @@ void Arrived(const XSelectionEvent& event) {
   Atom type = None;
   if (!TakeProperty(bytes, type)) return Finish(false);
   if (type == s.atoms.incr) {
-    in.incremental = true;  // the pieces follow as property changes
+    // The pieces follow as property changes; the value is a lower bound
+    // of the whole size.
+    if (bytes.size() >= sizeof(long))
+      in.data.reserve(static_cast<std::size_t>(
+          std::max(0L, *reinterpret_cast<const long*>(bytes.data()))));
+    in.incremental = true;
     return;
   }
   in.type = type;
@@ -336,13 +343,12 @@ void Arrived(const XSelectionEvent& event) {
 void PieceArrived() {
   SelectionState& s = S();
   Incoming& in = s.incoming;
-  std::string bytes;
+  const std::size_t before = in.data.size();
   Atom type = None;
-  if (!TakeProperty(bytes, type)) return;
+  if (!TakeProperty(in.data, type)) return;
   in.last = Clock::now();
   in.type = type;
-  if (bytes.empty()) return Finish(true);
-  in.data += bytes;
+  if (in.data.size() == before) return Finish(true);  // the empty last piece
 }
 
 int Handler(void* event, void*) {
