@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ enum class BackendControl {
 struct BackendFont {
   int averageWidth;  // the dialog font's average character width
   int height;        // and its character height, as dialog units use them
+  int pixelSize;     // its size in pixels
 };
 
 // Opens the display; false (with nothing shown) when there is none.
@@ -64,8 +66,9 @@ std::string BackendGetEditText(BackendWidget* edit);
 std::size_t BackendEditTextLength(BackendWidget* edit);
 void BackendSetEditReadOnly(BackendWidget* edit, bool readOnly);
 
-// The common dialogs. The core checks the answers (must exist, overwrite,
-// default extension, buffer size); the backend only asks the person.
+// The Open and Save As choosers. The backend asks the person; the core
+// checks each answer the person confirms (default extension, must exist, the
+// replace question) through `accept` while the chooser is still open.
 struct BackendFileFilter {
   std::string name;      // as the program gave it, Windows-1252
   std::string patterns;  // "*.txt" or "*.txt;*.text"
@@ -76,14 +79,21 @@ struct BackendFileRequest {
   std::string directory;  // where the chooser starts
   std::string fileName;   // the name it proposes, or ""
   std::vector<BackendFileFilter> filters;
-  int filterIndex = 0;  // the filter selected at start, from 0
+  int filterIndex = 0;             // the filter selected at start, from 0
+  BackendWidget* owner = nullptr;  // modal to it and centred over it
+  int fontPixels = 0;              // the dialog font's pixel size
 };
 struct BackendFileAnswer {
   std::string path;  // absolute
   int filterIndex = 0;
 };
-// False when the person cancelled.
+// Called with each answer the person confirms. True lets the chooser close,
+// with answer.path rewritten to the final path; false keeps it open with
+// what the person typed.
+using BackendAcceptFile = std::function<bool(BackendFileAnswer& answer)>;
+// True with the accepted answer; false when the person cancelled.
 bool BackendChooseFile(const BackendFileRequest& request,
+                       const BackendAcceptFile& accept,
                        BackendFileAnswer& answer);
 
 // A modal message box; returns the IDOK/IDCANCEL/IDYES/IDNO of the answer.

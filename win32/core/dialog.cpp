@@ -125,6 +125,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance,
                          setFont ? dialogTemplate.fontPointSize : 8);
   dialog->baseUnitX = font.averageWidth;
   dialog->baseUnitY = font.height;
+  dialog->fontPixels = font.pixelSize;
   const RECT client =
       DialogUnitsToPixels(dialog, 0, 0, dialogTemplate.cx, dialogTemplate.cy);
   dialog->rect = client;

@@ -42,6 +42,7 @@ struct HWND__ {
   DLGPROC dialogProc = nullptr;
   int baseUnitX = 0;  // the dialog font's average character width
   int baseUnitY = 0;  // and height, for dialog units
+  int fontPixels = 0;  // the dialog font's size in pixels
   bool modal = false;
   bool ended = false;
   INT_PTR result = 0;

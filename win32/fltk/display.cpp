@@ -6,16 +6,35 @@
 #include <FL/x.H>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "widgets.h"
 
 namespace {
 int currentFontPixels = 11;
+
+// FLTK reads its options from the person's preferences the first time one
+// is asked for, and writes that file back (~/.fltk/fltk.org/fltk.prefs).
+// The program keeps nothing between runs: the options are read once with a
+// home folder that cannot hold the file, so FLTK keeps its defaults and
+// writes nothing.
+void ReadToolkitOptionsWithoutHome() {
+  const char* home = std::getenv("HOME");
+  const std::string saved = home ? home : "";
+  setenv("HOME", "/dev/null", 1);
+  Fl::option(Fl::OPTION_SHOW_TOOLTIPS);
+  if (home)
+    setenv("HOME", saved.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
+}  // namespace
 
 bool BackendOpen(const char* programName) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
+  ReadToolkitOptionsWithoutHome();
   fl_open_display(display);
   Fl_Window::default_xclass(programName);
   // Labels and tooltips are drawn like the platform's: no FLTK symbols, and
@@ -52,7 +71,7 @@ BackendFont BackendMeasureFont(const char* face, int pointSize) {
   const double letters =
       fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const int averageWidth = (static_cast<int>(letters) / 26 + 1) / 2;
-  return BackendFont{averageWidth, fl_height()};
+  return BackendFont{averageWidth, fl_height(), currentFontPixels};
 }
 
 POINT BackendCursorPos() {
