@@ -10,6 +10,7 @@
 #include <FL/x.H>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -25,6 +26,10 @@ struct GtkWidget;
 struct GtkFileFilter;
 struct GdkWindow;
 struct GdkDisplay;
+struct GtkRequisition {
+  int width;
+  int height;
+};
 struct GList {
   void* data;
   GList* next;
@@ -89,6 +94,12 @@ struct Gtk {
   void (*g_list_free)(GList*);
   void (*g_signal_emit_by_name)(void*, const char*, ...);
   void (*window_resize)(GtkWidget*, int, int);
+  unsigned long (*container_get_type)();
+  unsigned long (*entry_get_type)();
+  int (*g_type_check_instance_is_a)(void*, unsigned long);
+  void* (*entry_get_completion)(GtkWidget*);
+  void (*widget_get_preferred_size)(GtkWidget*, GtkRequisition*,
+                                    GtkRequisition*);
   void (*g_free)(void*);
   void (*g_object_unref)(void*);
 };
@@ -154,6 +165,13 @@ const Gtk* LoadGtk() {
       Find(library, "g_list_free", gtk.g_list_free) &&
       Find(library, "g_signal_emit_by_name", gtk.g_signal_emit_by_name) &&
       Find(library, "gtk_window_resize", gtk.window_resize) &&
+      Find(library, "gtk_container_get_type", gtk.container_get_type) &&
+      Find(library, "gtk_entry_get_type", gtk.entry_get_type) &&
+      Find(library, "g_type_check_instance_is_a",
+           gtk.g_type_check_instance_is_a) &&
+      Find(library, "gtk_entry_get_completion", gtk.entry_get_completion) &&
+      Find(library, "gtk_widget_get_preferred_size",
+           gtk.widget_get_preferred_size) &&
       Find(library, "g_free", gtk.g_free) &&
       Find(library, "g_object_unref", gtk.g_object_unref);
   if (!found) return nullptr;
@@ -269,6 +287,29 @@ void MakeModal(const Gtk& gtk, GtkWidget* dialog, const BackendWidget* owner) {
   }
 }
 
+// GTK's name fields complete a name inside the field while it is typed; a
+// key typed before the completion arrives is mixed into it ("/tmp/mp/..."),
+// so a path typed quickly would not be the path typed. The list of
+// completions under the field stays.
+int KeepTyped(void*, const char*, void*) { return 1; }
+
+void TypedAsTyped(const Gtk& gtk, GtkWidget* widget) {
+  if (gtk.g_type_check_instance_is_a(widget, gtk.entry_get_type())) {
+    // GTK turns the completion inside the field back on whenever a folder
+    // is loaded; refusing each insertion keeps it off.
+    if (void* completion = gtk.entry_get_completion(widget))
+      gtk.g_signal_connect_data(completion, "insert-prefix",
+                                reinterpret_cast<void (*)()>(KeepTyped),
+                                nullptr, nullptr, 0);
+    return;
+  }
+  if (!gtk.g_type_check_instance_is_a(widget, gtk.container_get_type())) return;
+  GList* children = gtk.container_get_children(widget);
+  for (GList* child = children; child; child = child->next)
+    TypedAsTyped(gtk, static_cast<GtkWidget*>(child->data));
+  gtk.g_list_free(children);
+}
+
 // Once GTK has sized its window on mapping it: a size in proportion to the
 // dialog font (GTK's own nearly fills the screen), centred over the owner;
 // and in the Open dialog a field for the file name, as in Save As (GTK
@@ -277,7 +318,11 @@ void Mapped(GtkWidget* dialog, void* data) {
   const auto* run = static_cast<const Run*>(data);
   const Gtk& gtk = *run->gtk;
   const int f = run->request->fontPixels > 0 ? run->request->fontPixels : 11;
-  const int w = 58 * f, h = 44 * f;
+  // Never below the least size GTK's chooser asks for.
+  GtkRequisition least{0, 0};
+  gtk.widget_get_preferred_size(dialog, &least, nullptr);
+  const int w = std::max(58 * f, least.width);
+  const int h = std::max(44 * f, least.height);
   gtk.window_resize(dialog, w, h);
   const BackendWidget* owner = run->request->owner;
   int x = (Fl::w() - w) / 2, y = (Fl::h() - h) / 2;
@@ -294,6 +339,7 @@ void Mapped(GtkWidget* dialog, void* data) {
       gtk.g_signal_emit_by_name(children->data, "location-popup", "");
     gtk.g_list_free(children);
   }
+  TypedAsTyped(gtk, dialog);
 }
 
 // The close button and Escape answer Cancel; the window stays for the

@@ -60,6 +60,22 @@ bool CaselessLess(const std::string& a, const std::string& b) {
       });
 }
 
+// The list: with nothing selected, the first arrow key selects the first
+// name (FLTK would step past it).
+class NameList : public Fl_Hold_Browser {
+ public:
+  using Fl_Hold_Browser::Fl_Hold_Browser;
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && value() == 0 && size() > 0 &&
+        (Fl::event_key() == FL_Down || Fl::event_key() == FL_Up)) {
+      value(1);
+      do_callback();
+      return 1;
+    }
+    return Fl_Hold_Browser::handle(event);
+  }
+};
+
 struct Entry {
   std::string name;  // bytes, as the file system has them
   bool folder;
@@ -121,8 +137,7 @@ class Chooser {
 
     const int listTop = y + rh + m;
     const int bottomRows = 2 * rh + 2 * m;
-    list_ = new Fl_Hold_Browser(m, listTop, w - 2 * m,
-                                h - listTop - bottomRows - m);
+    list_ = new NameList(m, listTop, w - 2 * m, h - listTop - bottomRows - m);
     list_->textsize(f);
     list_->format_char(0);  // names are shown as they are
     list_->callback(Picked, this);
