@@ -11,7 +11,8 @@ TITLE="Zorkel DeziVere0d v1.0 by Murkwin / Tolvag"
 work=$(mktemp -d)
 wm_home=$(mktemp -d)
 runtime=$(mktemp -d)
-trap 'kill "${APP_PID:-0}" "${WM_PID:-0}" 2>/dev/null; rm -rf "$work" "$wm_home" "$runtime"' EXIT
+trap 'for pid in ${APP_PID:-} ${WM_PID:-}; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work" "$wm_home" "$runtime"' EXIT
 
 HOME=$wm_home dbus-run-session -- xfwm4 --compositor=off >"$wm_home/log" 2>&1 &
 WM_PID=$!

@@ -17,7 +17,8 @@ TITLE="Zorkel DeziVere0d v1.0 by Murkwin / Tolvag"
 work=$(mktemp -d)
 runtime=$(mktemp -d)
 # A failed step leaves no program (and no chooser) behind for the next run.
-trap 'kill -9 "${APP_PID:-0}" 2>/dev/null; rm -rf "$work" "$runtime"' EXIT
+trap '[ -z "${APP_PID:-}" ] || kill -9 "$APP_PID" 2>/dev/null || true
+  rm -rf "$work" "$runtime"' EXIT
 
 # Keys are typed fast: GTK's Open field would complete a folder name inside
 # the field while it is typed, and a key overtaking the completion would be

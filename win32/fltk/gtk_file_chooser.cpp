@@ -30,14 +30,8 @@ struct GtkRequisition {
   int width;
   int height;
 };
-struct GList {
-  void* data;
-  GList* next;
-  GList* prev;
-};
 
 // Values from GTK 3's and GLib's headers, as documented.
-constexpr int kActionOpen = 0;
 constexpr int kActionSave = 1;
 constexpr int kResponseAccept = -3;
 constexpr int kResponseCancel = -6;
@@ -63,6 +57,7 @@ struct Gtk {
                                         ...);
   int (*file_chooser_set_current_folder)(GtkWidget*, const char*);
   void (*file_chooser_set_current_name)(GtkWidget*, const char*);
+  void (*file_chooser_set_create_folders)(GtkWidget*, int);
   char* (*file_chooser_get_filename)(GtkWidget*);
   void (*file_chooser_add_filter)(GtkWidget*, GtkFileFilter*);
   void (*file_chooser_set_filter)(GtkWidget*, GtkFileFilter*);
@@ -89,15 +84,7 @@ struct Gtk {
   int (*g_main_context_pending)(void*);
   unsigned (*g_unix_fd_add)(int, int, FdFunc, void*);
   int (*g_source_remove)(unsigned);
-  GtkWidget* (*dialog_get_content_area)(GtkWidget*);
-  GList* (*container_get_children)(GtkWidget*);
-  void (*g_list_free)(GList*);
-  void (*g_signal_emit_by_name)(void*, const char*, ...);
   void (*window_resize)(GtkWidget*, int, int);
-  unsigned long (*container_get_type)();
-  unsigned long (*entry_get_type)();
-  int (*g_type_check_instance_is_a)(void*, unsigned long);
-  void* (*entry_get_completion)(GtkWidget*);
   void (*widget_get_preferred_size)(GtkWidget*, GtkRequisition*,
                                     GtkRequisition*);
   void (*g_free)(void*);
@@ -129,6 +116,8 @@ const Gtk* LoadGtk() {
            gtk.file_chooser_set_current_folder) &&
       Find(library, "gtk_file_chooser_set_current_name",
            gtk.file_chooser_set_current_name) &&
+      Find(library, "gtk_file_chooser_set_create_folders",
+           gtk.file_chooser_set_create_folders) &&
       Find(library, "gtk_file_chooser_get_filename",
            gtk.file_chooser_get_filename) &&
       Find(library, "gtk_file_chooser_add_filter",
@@ -159,17 +148,7 @@ const Gtk* LoadGtk() {
       Find(library, "g_main_context_pending", gtk.g_main_context_pending) &&
       Find(library, "g_unix_fd_add", gtk.g_unix_fd_add) &&
       Find(library, "g_source_remove", gtk.g_source_remove) &&
-      Find(library, "gtk_dialog_get_content_area",
-           gtk.dialog_get_content_area) &&
-      Find(library, "gtk_container_get_children", gtk.container_get_children) &&
-      Find(library, "g_list_free", gtk.g_list_free) &&
-      Find(library, "g_signal_emit_by_name", gtk.g_signal_emit_by_name) &&
       Find(library, "gtk_window_resize", gtk.window_resize) &&
-      Find(library, "gtk_container_get_type", gtk.container_get_type) &&
-      Find(library, "gtk_entry_get_type", gtk.entry_get_type) &&
-      Find(library, "g_type_check_instance_is_a",
-           gtk.g_type_check_instance_is_a) &&
-      Find(library, "gtk_entry_get_completion", gtk.entry_get_completion) &&
       Find(library, "gtk_widget_get_preferred_size",
            gtk.widget_get_preferred_size) &&
       Find(library, "g_free", gtk.g_free) &&
@@ -287,33 +266,8 @@ void MakeModal(const Gtk& gtk, GtkWidget* dialog, const BackendWidget* owner) {
   }
 }
 
-// GTK's name fields complete a name inside the field while it is typed; a
-// key typed before the completion arrives is mixed into it ("/tmp/mp/..."),
-// so a path typed quickly would not be the path typed. The list of
-// completions under the field stays.
-int KeepTyped(void*, const char*, void*) { return 1; }
-
-void TypedAsTyped(const Gtk& gtk, GtkWidget* widget) {
-  if (gtk.g_type_check_instance_is_a(widget, gtk.entry_get_type())) {
-    // GTK turns the completion inside the field back on whenever a folder
-    // is loaded; refusing each insertion keeps it off.
-    if (void* completion = gtk.entry_get_completion(widget))
-      gtk.g_signal_connect_data(completion, "insert-prefix",
-                                reinterpret_cast<void (*)()>(KeepTyped),
-                                nullptr, nullptr, 0);
-    return;
-  }
-  if (!gtk.g_type_check_instance_is_a(widget, gtk.container_get_type())) return;
-  GList* children = gtk.container_get_children(widget);
-  for (GList* child = children; child; child = child->next)
-    TypedAsTyped(gtk, static_cast<GtkWidget*>(child->data));
-  gtk.g_list_free(children);
-}
-
 // Once GTK has sized its window on mapping it: a size in proportion to the
-// dialog font (GTK's own nearly fills the screen), centred over the owner;
-// and in the Open dialog a field for the file name, as in Save As (GTK
-// would take a typed name as a search).
+// dialog font (GTK's own nearly fills the screen), centred over the owner.
 void Mapped(GtkWidget* dialog, void* data) {
   const auto* run = static_cast<const Run*>(data);
   const Gtk& gtk = *run->gtk;
@@ -332,14 +286,6 @@ void Mapped(GtkWidget* dialog, void* data) {
     y = ownerWindow->y() + (ownerWindow->h() - h) / 2;
   }
   gtk.window_move(dialog, x < 0 ? 0 : x, y < 0 ? 0 : y);
-  if (!run->request->save) {
-    GList* children =
-        gtk.container_get_children(gtk.dialog_get_content_area(dialog));
-    if (children)
-      gtk.g_signal_emit_by_name(children->data, "location-popup", "");
-    gtk.g_list_free(children);
-  }
-  TypedAsTyped(gtk, dialog);
 }
 
 // The close button and Escape answer Cancel; the window stays for the
@@ -360,10 +306,14 @@ bool GtkChooseFile(const BackendFileRequest& request,
   shown = true;
 
   const std::string title = ToUtf8(request.title.c_str());
+  // Both dialogs are GTK's Save chooser, which has a field for the file
+  // name: in GTK's Open chooser a typed name starts a search, and its
+  // location field replaces a name typed there with the file it matches.
+  // Open only asks for no new folders; the core answers a missing name.
   GtkWidget* dialog = gtk->file_chooser_dialog_new(
-      title.c_str(), nullptr, request.save ? kActionSave : kActionOpen,
-      "_Cancel", kResponseCancel, request.save ? "_Save" : "_Open",
-      kResponseAccept, static_cast<const char*>(nullptr));
+      title.c_str(), nullptr, kActionSave, "_Cancel", kResponseCancel,
+      request.save ? "_Save" : "_Open", kResponseAccept,
+      static_cast<const char*>(nullptr));
   gtk->dialog_set_default_response(dialog, kResponseAccept);
 
   Run run{gtk, dialog, &request, &accept, &answer, {}, {}};
@@ -383,9 +333,9 @@ bool GtkChooseFile(const BackendFileRequest& request,
     gtk->file_chooser_set_filter(
         dialog, run.filters[static_cast<std::size_t>(request.filterIndex)]);
   gtk->file_chooser_set_current_folder(dialog, request.directory.c_str());
-  if (request.save)
-    gtk->file_chooser_set_current_name(
-        dialog, ToUtf8(request.fileName.c_str()).c_str());
+  gtk->file_chooser_set_create_folders(dialog, request.save ? 1 : 0);
+  gtk->file_chooser_set_current_name(dialog,
+                                     ToUtf8(request.fileName.c_str()).c_str());
   gtk->g_signal_connect_data(dialog, "response",
                              reinterpret_cast<void (*)()>(Respond), &run,
                              nullptr, 0);
