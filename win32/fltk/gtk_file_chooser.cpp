@@ -308,8 +308,9 @@ bool GtkChooseFile(const BackendFileRequest& request,
   const std::string title = ToUtf8(request.title.c_str());
   // Both dialogs are GTK's Save chooser, which has a field for the file
   // name: in GTK's Open chooser a typed name starts a search, and its
-  // location field replaces a name typed there with the file it matches.
-  // Open only asks for no new folders; the core answers a missing name.
+  // location field, when opened, clears a name typed quickly that matches a
+  // file. The Open dialog offers no new folder, and a missing name is
+  // answered by the core.
   GtkWidget* dialog = gtk->file_chooser_dialog_new(
       title.c_str(), nullptr, kActionSave, "_Cancel", kResponseCancel,
       request.save ? "_Save" : "_Open", kResponseAccept,
@@ -339,7 +340,6 @@ bool GtkChooseFile(const BackendFileRequest& request,
   gtk->g_signal_connect_data(dialog, "response",
                              reinterpret_cast<void (*)()>(Respond), &run,
                              nullptr, 0);
-
   gtk->g_signal_connect_data(dialog, "delete-event",
                              reinterpret_cast<void (*)()>(Closing), &run,
                              nullptr, 0);

@@ -160,14 +160,14 @@ class Chooser {
     types_->textsize(f);
     for (const BackendFileFilter& filter : request_.filters)
       typeLabels_.push_back(MenuLabel(filter.name));
-    // The menu items point at typeLabels_: FLTK does not read '/', '&' or
-    // '_' in them, so every name shows exactly as the program gave it.
+    // The menu items point at typeLabels_. Built by hand rather than with
+    // add(), whose '/' makes submenus and '_' dividers, so every name shows
+    // exactly as the program gave it.
     for (const std::string& text : typeLabels_) {
       Fl_Menu_Item item{};
       item.label(text.c_str());
       item.labelsize(f);
       item.labelfont(FL_HELVETICA);
-      types_->textsize(f);
       typeItems_.push_back(item);
     }
     typeItems_.push_back(Fl_Menu_Item{});
