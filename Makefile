@@ -5,7 +5,8 @@
 #   make test              build and run every test (starts Xvfb when there is no display)
 #   make test SANITIZE=1   the same in an AddressSanitizer + UBSan build (clang)
 #   make bench             build and run the benchmarks
-#   make screenshot        write docs/screenshot.png of the main window
+#   make screenshot        write docs/screenshot.png of the main window and
+#                          docs/open-dialog*.png, docs/save-dialog*.png of the choosers
 #   make valgrind          the window's tests and end-to-end runs under Valgrind
 #   make fuzz              build and run the fuzz targets (FUZZ_SECONDS each, default 60)
 
@@ -23,7 +24,7 @@ endif
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
   libfltk1.3-dev xvfb xauth x11-utils xdotool xclip imagemagick \
   fonts-dejavu-core gnuplot-nox dpkg-dev file lintian desktop-file-utils appstream \
-  man-db libxml2-utils valgrind
+  man-db libxml2-utils valgrind libgtk-3-0 xfwm4 dbus-daemon
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -75,6 +76,7 @@ bench: build
 
 screenshot: build
 	tests/with-display.sh tests/e2e/screenshot.sh $(BUILD)/bin/zorkel docs/screenshot.png
+	tests/with-display.sh tests/e2e/chooser_screenshots.sh $(BUILD)/bin/zorkel docs
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-deb

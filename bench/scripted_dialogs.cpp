@@ -15,12 +15,15 @@ void BenchAnswerNextFileDialog(const std::string& path) {
 }
 void BenchAnswerNextMessageBox(int id) { boxes.push_back(id); }
 
-bool BackendChooseFile(const BackendFileRequest&, BackendFileAnswer& answer) {
-  if (files.empty()) return false;
-  answer.path = files.front();
-  answer.filterIndex = 0;
-  files.pop_front();
-  return true;
+bool BackendChooseFile(const BackendFileRequest&,
+                       const BackendAcceptFile& accept,
+                       BackendFileAnswer& answer) {
+  while (!files.empty()) {
+    answer.path = files.front();
+    files.pop_front();
+    if (accept(answer)) return true;
+  }
+  return false;
 }
 
 int BackendMessageBox(const char*, const char*, UINT) {

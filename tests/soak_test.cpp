@@ -372,8 +372,10 @@ class SoakTest : public testing::Test {
           if (yes && !model_.text.empty())
             expected_.push_back("No space left on device");
         } else {
+          // A folder that is not there: the dialog says so while it is
+          // open, and is then cancelled.
           target = (dir_ / "gone" / "f.txt").string();
-          expected_.push_back("No such file");
+          expected_.push_back("Path does not exist");
         }
         failingTarget_ = target;
         Win32AnswerNextFileDialog(target.c_str());

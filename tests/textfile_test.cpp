@@ -265,8 +265,6 @@ TEST_P(SaveFaults, AreReportedAndLoseNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Targets, SaveFaults,
     testing::Values(
-        SaveFault{"MissingFolder", "no/such/folder.txt", "No such file"},
-        SaveFault{"UnderARegularFile", "plain/x.txt", "Not a directory"},
         SaveFault{"AFolder", "folder.txt", "Is a directory"},
         SaveFault{"FullDevice", "/dev/full", "No space left on device"}),
     [](const testing::TestParamInfo<SaveFault>& info) {

@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,14 +144,21 @@ struct BackendFileRequest {
   std::string directory;  // where the chooser starts
   std::string fileName;   // the name it proposes, or ""
   std::vector<BackendFileFilter> filters;
-  int filterIndex = 0;  // the filter selected at start, from 0
+  int filterIndex = 0;             // the filter selected at start, from 0
+  BackendWidget* owner = nullptr;  // modal to it and centred over it
+  int fontPixels = 0;              // the dialog font's pixel size
 };
 struct BackendFileAnswer {
   std::string path;  // absolute
   int filterIndex = 0;
 };
-// False when the person cancelled.
+// Called with each answer the person confirms. True lets the chooser close,
+// with answer.path rewritten to the final path; false keeps it open with
+// what the person typed.
+using BackendAcceptFile = std::function<bool(BackendFileAnswer& answer)>;
+// True with the accepted answer; false when the person cancelled.
 bool BackendChooseFile(const BackendFileRequest& request,
+                       const BackendAcceptFile& accept,
                        BackendFileAnswer& answer);
 
 // A modal message box; returns the IDOK/IDCANCEL/IDYES/IDNO of the answer.

@@ -17,10 +17,13 @@ hex() { od -An -tx1 -v | tr -d ' \n'; }
 choose_file() {
   chooser=$(wait_window "$1") || fail "no '$1' dialog"
   # Keys go to the window under the pointer; the chooser starts with its
-  # file name field focused and selected, so typing replaces it.
+  # file name field focused, so typing fills it. Enter comes after a pause,
+  # as a person's would: GTK's chooser ignores an Enter that follows the
+  # typing at once.
   xdotool mousemove --window "$chooser" 5 5
   settle
   xdotool type --delay 20 "$2"
+  sleep 0.6
   xdotool key Return
   window_gone "$1" || fail "the '$1' dialog stayed open"
   settle

@@ -74,6 +74,16 @@ grep -q '^libc6 (>= 2\.[0-9]*)$' "$work/depends" ||
   fail "Depends has no computed libc6 version: $(field Depends)"
 ok "Depends: $(field Depends)"
 
+# GTK 3 gives the desktop's file chooser when it is there: recommended, and
+# neither linked nor a dependency.
+[ "$(field Recommends)" = libgtk-3-0 ] ||
+  fail "Recommends is '$(field Recommends)', not libgtk-3-0"
+if grep -q '^libgtk' "$work/depends" ||
+    readelf -d "$root/usr/bin/zorkel" | grep -q 'NEEDED.*libgtk'; then
+  fail "the program depends on GTK: $(field Depends)"
+fi
+ok "Recommends: libgtk-3-0, which is not linked"
+
 # The files: the installed ones and the Debian changelog, nothing else.
 {
   grep -v '^#' "$EXPECTED"

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The window's tests under Valgrind's memcheck (`make valgrind`): the layer
 # and the About box's template, Load and Save, the file faults, a shortened
-# soak run, and the end-to-end runs with the program itself started under
-# Valgrind (through ZORKEL_WRAPPER, which tests/e2e/lib.sh honours). Any
+# soak run, and the end-to-end runs (the file choosers as the layer's own)
+# with the program itself started under Valgrind (through ZORKEL_WRAPPER,
+# which tests/e2e/lib.sh honours). Any
 # error Valgrind reports and any block no pointer reaches any more fail the
 # run. toolkit.supp lists the toolkit's own one-time allocations;
 # test-mounts.supp a false report on the mounts textfile_test makes.
@@ -57,8 +58,16 @@ part soak_test env ZORKEL_SOAK_ACTIONS="${ZORKEL_SOAK_ACTIONS:-1000}" \
 export ZORKEL_WRAPPER="$VALGRIND"
 part e2e.main_window "$tests/e2e/main_window.sh" "$bin/zorkel" \
   "$bin/engine-steps" "$bin/close-request"
-part e2e.text_files "$tests/e2e/text_files.sh" "$bin/zorkel" \
-  "$bin/engine-steps"
+# The file choosers run as the layer's own: GTK's chooser, when GTK starts,
+# brings GTK's and GLib's own threads and caches, which are not the
+# program's. GDK asked for a Wayland display that is not there keeps it from
+# starting.
+no_gtk=$(mktemp -d)
+part e2e.text_files env GDK_BACKEND=wayland XDG_RUNTIME_DIR="$no_gtk" \
+  "$tests/e2e/text_files.sh" "$bin/zorkel" "$bin/engine-steps"
+part e2e.file_choosers.fallback "$tests/e2e/file_choosers.sh" fallback \
+  "$bin/zorkel" "$bin/engine-steps"
+rmdir "$no_gtk"
 part e2e.about_box "$tests/e2e/about_box.sh" "$bin/zorkel" \
   "$bin/engine-steps" "$bin/close-request"
 part e2e.no_display "$tests/e2e/no_display.sh" "$bin/zorkel"

@@ -84,16 +84,54 @@ std::string WithDefaultExtension(const std::string& path, LPCSTR extension) {
   return result + std::string(extension, strnlen(extension, 3));
 }
 
-std::optional<std::string> Ask(const BackendFileRequest& request,
-                               int& filterIndex) {
-  BackendFileAnswer chosen;
-  if (!BackendChooseFile(request, chosen)) return std::nullopt;
-  filterIndex = chosen.filterIndex;
-  return Absolute(chosen.path, request.directory);
+std::string Folder(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The checks made on each answer before the chooser closes, in the order the
+// person meets them: the default extension, a missing folder, a missing
+// file, the replace question. False keeps the chooser open.
+bool Acceptable(const OPENFILENAMEA& ofn, bool save, const std::string& title,
+                std::string& path) {
+  if (save) path = WithDefaultExtension(path, ofn.lpstrDefExt);
+  // Must-exist asks for the folder too; on Save the folder is all it can ask
+  // for, since a Save As that demanded an existing file could never create
+  // one.
+  const bool mustExist = ofn.Flags & OFN_FILEMUSTEXIST;
+  if ((mustExist || (ofn.Flags & OFN_PATHMUSTEXIST)) &&
+      !IsFolder(Folder(path))) {
+    MessageBoxA(ofn.hwndOwner,
+                (path + "\nPath does not exist.\nCheck the path and try again.")
+                    .c_str(),
+                title.c_str(), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (!save && mustExist && !Exists(path)) {
+    MessageBoxA(ofn.hwndOwner,
+                (path + "\nFile not found.\nCheck the file name and try again.")
+                    .c_str(),
+                title.c_str(), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (save && (ofn.Flags & OFN_OVERWRITEPROMPT) && Exists(path) &&
+      MessageBoxA(
+          ofn.hwndOwner,
+          (BaseName(path) + " already exists.\nDo you want to replace it?")
+              .c_str(),
+          "Confirm Save As", MB_YESNO | MB_ICONWARNING) != IDYES)
+    return false;
+  return true;
 }
 
 // Shows the chooser until the person gives an acceptable answer or cancels.
-std::optional<std::string> Choose(OPENFILENAMEA& ofn, bool save) {
+std::optional<std::string> Choose(OPENFILENAMEA& ofn, bool save, HWND owner) {
   BackendFileRequest request;
   request.save = save;
   request.title = ofn.lpstrTitle ? ofn.lpstrTitle : (save ? "Save As" : "Open");
@@ -102,34 +140,19 @@ std::optional<std::string> Choose(OPENFILENAMEA& ofn, bool save) {
   if (ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= request.filters.size())
     request.filterIndex = static_cast<int>(ofn.nFilterIndex) - 1;
   StartingPoint(ofn, request);
-
-  for (;;) {
-    int filterIndex = request.filterIndex;
-    std::optional<std::string> path = Ask(request, filterIndex);
-    if (!path) return std::nullopt;
-    request.filterIndex = filterIndex;
-    if (save) *path = WithDefaultExtension(*path, ofn.lpstrDefExt);
-    const std::string name = BaseName(*path);
-    // Must-exist is a question for opening: a Save As that demanded an
-    // existing file could never create one.
-    if (!save && (ofn.Flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST)) &&
-        !Exists(*path)) {
-      MessageBoxA(ofn.hwndOwner,
-                  (*path + "\nFile not found.\nCheck the file name and try "
-                           "again.")
-                      .c_str(),
-                  request.title.c_str(), MB_OK | MB_ICONWARNING);
-      continue;
-    }
-    if (save && (ofn.Flags & OFN_OVERWRITEPROMPT) && Exists(*path) &&
-        MessageBoxA(
-            ofn.hwndOwner,
-            (name + " already exists.\nDo you want to replace it?").c_str(),
-            "Confirm Save As", MB_YESNO | MB_ICONWARNING) != IDYES)
-      continue;
-    ofn.nFilterIndex = static_cast<DWORD>(request.filterIndex + 1);
-    return path;
+  if (owner) {
+    request.owner = owner->widget;
+    request.fontPixels = owner->font.pixelSize;
   }
+  const BackendAcceptFile accept = [&](BackendFileAnswer& answer) {
+    answer.path = Absolute(answer.path, request.directory);
+    return Acceptable(ofn, save, request.title, answer.path);
+  };
+  BackendFileAnswer answer;
+  answer.filterIndex = request.filterIndex;
+  if (!BackendChooseFile(request, accept, answer)) return std::nullopt;
+  ofn.nFilterIndex = static_cast<DWORD>(answer.filterIndex + 1);
+  return answer.path;
 }
 
 BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
@@ -147,7 +170,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
   HWND owner = IsLive(ofn->hwndOwner) ? TopLevelOf(ofn->hwndOwner) : nullptr;
   const bool disableOwner = owner && owner->enabled;
   if (disableOwner) EnableWindow(owner, FALSE);
-  const std::optional<std::string> path = Choose(*ofn, save);
+  const std::optional<std::string> path = Choose(*ofn, save, owner);
   if (disableOwner && IsLive(owner)) EnableWindow(owner, TRUE);
   if (!path) return FALSE;  // cancelled: no extended error
 

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "exchange.h"
 #include "widgets.h"
@@ -35,6 +36,22 @@ int ReportXError(Display* display, XErrorEvent* error) {
                "(request %d.%d)\n",
                text, error->request_code, error->minor_code);
   return 0;
+}
+
+// FLTK reads its options from the person's preferences the first time one
+// is asked for, and writes that file back (~/.fltk/fltk.org/fltk.prefs).
+// The program keeps nothing between runs: the options are read once with a
+// home folder that cannot hold the file, so FLTK keeps its defaults and
+// writes nothing.
+void ReadToolkitOptionsWithoutHome() {
+  const char* home = std::getenv("HOME");
+  const std::string saved = home ? home : "";
+  setenv("HOME", "/dev/null", 1);
+  Fl::option(Fl::OPTION_SHOW_TOOLTIPS);
+  if (home)
+    setenv("HOME", saved.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 // Xft.dpi from the resources of the screen, as Xft itself reads it.
@@ -72,6 +89,7 @@ double DisplayScale() { return displayDpi / 96.0; }
 bool BackendOpen(const char* programName) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
+  ReadToolkitOptionsWithoutHome();
   fl_open_display(display);
   XSetErrorHandler(ReportXError);
   displayDpi = ResourceDpi(display);

@@ -265,15 +265,20 @@ bool BackendReadSelection(BackendSelection selection, std::string& utf8) {
 
 bool BackendClipboardHasText() { return N().clipboard.has_value(); }
 
-bool BackendChooseFile(const BackendFileRequest&, BackendFileAnswer& answer) {
+bool BackendChooseFile(const BackendFileRequest&,
+                       const BackendAcceptFile& accept,
+                       BackendFileAnswer& answer) {
+  // Each queued answer is typed in turn, as a person would after the
+  // dialog's own questions, until one is accepted.
   NullState& n = N();
-  if (n.fileAnswers.empty()) return false;
-  const std::optional<std::string> path = n.fileAnswers.front();
-  n.fileAnswers.pop_front();
-  if (!path) return false;
-  answer.path = *path;
-  answer.filterIndex = 0;
-  return true;
+  while (!n.fileAnswers.empty()) {
+    const std::optional<std::string> path = n.fileAnswers.front();
+    n.fileAnswers.pop_front();
+    if (!path) return false;
+    answer.path = *path;
+    if (accept(answer)) return true;
+  }
+  return false;
 }
 
 int BackendMessageBox(const char* text, const char* caption, UINT type) {
