@@ -176,7 +176,10 @@ std::string Ms(double ms) {
 std::vector<Row> TextArea(HWND window, const std::string& text, bool oneLine,
                           int runs) {
   HWND edit = GetDlgItem(window, IDC_TEXT);
-  std::vector<double> set, get, reference;
+  std::vector<double> set, get, getFresh, reference;
+  // A buffer of the text's size, already in memory: what the message itself
+  // costs. A fresh one also pays for the memory the system hands over.
+  std::vector<char> held(text.size() + 1, 1);
   for (int i = 0; i < runs; ++i) {
     SetText(window, "");
     Settle();
@@ -184,8 +187,12 @@ std::vector<Row> TextArea(HWND window, const std::string& text, bool oneLine,
       SetText(window, text);
       Settle();
     }));
-    char* buffer = nullptr;
     get.push_back(Time([&] {
+      SendMessageA(edit, WM_GETTEXT, held.size(),
+                   reinterpret_cast<LPARAM>(held.data()));
+    }));
+    char* buffer = nullptr;
+    getFresh.push_back(Time([&] {
       const std::size_t n = TextLength(window);
       buffer = static_cast<char*>(std::malloc(n + 1));
       SendMessageA(edit, WM_GETTEXT, n + 1, reinterpret_cast<LPARAM>(buffer));
@@ -222,8 +229,14 @@ std::vector<Row> TextArea(HWND window, const std::string& text, bool oneLine,
   std::vector<Row> rows;
   rows.push_back({std::string("WM_SETTEXT of ") + kind + ", shown",
                   Median(set), ""});
-  rows.push_back({std::string("WM_GETTEXT of ") + kind, Median(get),
-                  "copy of the text: " + Ms(Median(reference))});
+  rows.push_back({std::string("WM_GETTEXT of ") + kind +
+                      " into a buffer in memory",
+                  Median(get), ""});
+  rows.push_back({std::string("WM_GETTEXT of ") + kind +
+                      " into a fresh buffer (as Translate does)",
+                  Median(getFresh),
+                  "copy of the text into a fresh buffer: " +
+                      Ms(Median(reference))});
   for (const KeyKind& k : kinds) {
     std::vector<double> times;
     for (int i = 0; i < 21; ++i) {
@@ -331,16 +344,26 @@ int main(int argc, char** argv) {
   const std::string path =
       "/tmp/zorkel-window-bench-" + std::to_string(getpid()) + ".txt";
   std::vector<double> translate, pass, load, save, stdioWrite, stdioRead;
-  for (int i = 0; i < runs; ++i) {
-    SetText(window, text16);
+  // Translate pressed again and again, as the user does; the first press
+  // also pays for the memory its buffer takes.
+  SetText(window, text16);
+  Settle();
+  const double firstTranslate = Time([&] {
+    SendMessageA(window, WM_COMMAND, IDC_TRANSLATE, 0);
     Settle();
+  });
+  for (int i = 0; i < runs; ++i) {
     translate.push_back(Time([&] {
       SendMessageA(window, WM_COMMAND, IDC_TRANSLATE, 0);
       Settle();
     }));
-    std::string copy = text16;
+  }
+  std::string copy = text16;
+  for (int i = 0; i < runs; ++i)
     pass.push_back(Time([&] { TranslateText(copy.data(), copy.size(), true, true); }));
-
+  for (int i = 0; i < runs; ++i) {
+    SetText(window, text16);
+    Settle();
     BenchAnswerNextFileDialog(path);
     BenchAnswerNextMessageBox(IDYES);  // replace the previous run's file
     save.push_back(Time([&] { SendMessageA(window, WM_COMMAND, IDC_SAVE, 0); }));
@@ -374,9 +397,10 @@ int main(int argc, char** argv) {
   std::printf("| measure (median of %d) | window | reference, same run |\n", runs);
   std::printf("|---|---:|---|\n");
   std::printf("| start to first shown window | %.1f ms | |\n", Median(startUp));
-  std::printf("| Translate, 16 MiB (fetch, translate, set, shown) | %.1f ms | "
-              "the pass alone: %.1f ms |\n",
+  std::printf("| Translate, 16 MiB (fetch, translate, set, shown), pressed "
+              "again and again | %.1f ms | the pass alone: %.1f ms |\n",
               Median(translate), Median(pass));
+  std::printf("| the first Translate, 16 MiB | %.1f ms | |\n", firstTranslate);
   std::printf("| Save, 16 MiB | %.1f ms | stdio write + fsync: %.1f ms |\n",
               Median(save), Median(stdioWrite));
   std::printf("| Load, 16 MiB (shown) | %.1f ms | stdio read: %.1f ms |\n",

@@ -30,6 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
 class PastedText : public testing::TestWithParam<Case> {};
 TEST_P(PastedText, BecomesWindows1252WithCrLfLineEnds) {
   EXPECT_EQ(Utf8ToAnsiLines(GetParam().in), GetParam().out);
+  std::string inPlace = GetParam().in;
+  Utf8ToAnsiLinesInPlace(inPlace);
+  EXPECT_EQ(inPlace, GetParam().out);
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, PastedText,
@@ -37,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Lf", "a\nb\n", "a\r\nb\r\n"},
         Case{"CrLfStaysOne", "a\r\nb", "a\r\nb"},
         Case{"LoneCr", "a\rb", "a\r\nb"},
+        Case{"LineEndsFirstAndLast", "\n\r\r\n\ra\n", "\r\n\r\n\r\n\r\na\r\n"},
         Case{"Latin", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},
         Case{"MissingCharacters", "\xE4\xB8\xAD\xF0\x9F\x98\x80!", "?" "?!"},
         Case{"InvalidBytesOneByOne", "\xFF\xC3(\xED\xA0\x80", "?" "?(" "???"},

@@ -83,40 +83,47 @@ std::string FromAnsi(std::string_view ansi, bool lineEnds) {
   return out;
 }
 
-std::string FromUtf8(std::string_view utf8, bool lineEnds) {
-  if (lineEnds) {
-    if (const void* zero = std::memchr(utf8.data(), '\0', utf8.size()))
-      utf8 = utf8.substr(0, static_cast<const char*>(zero) - utf8.data());
-  }
-  std::string out;
-  out.reserve(utf8.size() + (lineEnds ? utf8.size() / 32 : 0));
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const std::size_t run = PlainRunEnd(utf8, i, lineEnds);
-    out.append(utf8.data() + i, run - i);
-    i = run;
-    if (i == utf8.size()) break;
-    const char c = utf8[i];
+// UTF-8 in text[read..) converted to Windows-1252 into text[0..), with
+// every line end made CR LF when `lineEnds` is set. The bytes are read ahead
+// of where they are written: `read` starts past room for every line end that
+// grows (a LF or CR alone becomes CR LF).
+void ConvertInPlace(std::string& text, std::size_t read, bool lineEnds) {
+  char* p = text.data();
+  const std::size_t end = text.size();
+  std::size_t write = 0;
+  while (read < end) {
+    const std::size_t run =
+        PlainRunEnd(std::string_view(p, end), read, lineEnds);
+    std::memmove(p + write, p + read, run - read);
+    write += run - read;
+    read = run;
+    if (read == end) break;
+    const char c = p[read];
     if (lineEnds && (c == '\r' || c == '\n')) {
-      out += "\r\n";
-      i += (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ? 2 : 1;
+      read += (c == '\r' && read + 1 < end && p[read + 1] == '\n') ? 2 : 1;
+      p[write++] = '\r';
+      p[write++] = '\n';
       continue;
     }
-    const Utf8Unit unit = DecodeUtf8(utf8.substr(i));
+    const Utf8Unit unit = DecodeUtf8(std::string_view(p + read, end - read));
     const int byte = unit.kind == Utf8Kind::kCharacter
                          ? UnicodeToWindows1252(unit.character)
                          : -1;
-    out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
-    i += unit.kind == Utf8Kind::kCharacter ? unit.length : 1;
+    read += unit.kind == Utf8Kind::kCharacter ? unit.length : 1;
+    p[write++] = byte < 0 ? '?' : static_cast<char>(byte);
   }
-  return out;
+  text.resize(write);
 }
 
 }  // namespace
 
 std::string AnsiToUtf8(std::string_view ansi) { return FromAnsi(ansi, false); }
 
-std::string Utf8ToAnsi(std::string_view utf8) { return FromUtf8(utf8, false); }
+std::string Utf8ToAnsi(std::string_view utf8) {
+  std::string text(utf8);
+  ConvertInPlace(text, 0, false);
+  return text;
+}
 
 std::string AnsiToUtf8Lines(std::string_view ansi) {
   return FromAnsi(ansi, true);
@@ -131,5 +138,24 @@ void AppendAnsiToUtf8Lines(std::string_view ansi, std::string& out) {
 }
 
 std::string Utf8ToAnsiLines(std::string_view utf8) {
-  return FromUtf8(utf8, true);
+  std::string text(utf8);
+  Utf8ToAnsiLinesInPlace(text);
+  return text;
 }
+
+void Utf8ToAnsiLinesInPlace(std::string& text) {
+  if (const void* zero = std::memchr(text.data(), '\0', text.size()))
+    text.resize(static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()));
+  std::size_t growth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ++growth;
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ++growth;
+  }
+  const std::size_t size = text.size();
+  if (growth > 0) {
+    text.resize(size + growth);
+    std::memmove(text.data() + growth, text.data(), size);
+  }
+  ConvertInPlace(text, growth, true);
+}
+

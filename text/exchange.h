@@ -29,3 +29,6 @@ void AppendAnsiToUtf8Lines(std::string_view ansi, std::string& out);
 // (LF, CR LF, a lone CR) one CR LF, and the text ending at a zero byte if it
 // has one, as clipboard text does.
 std::string Utf8ToAnsiLines(std::string_view utf8);
+// The same, converted in the string's own memory: a pasted text of tens of
+// megabytes needs no second buffer.
+void Utf8ToAnsiLinesInPlace(std::string& text);

@@ -147,6 +147,10 @@ void CheckDesktopText(const std::string& utf8) {
          expected, got);
   if (got.find('\0') != std::string::npos)
     Fail("Utf8ToAnsiLines gave a zero byte", utf8, "", got);
+  std::string inPlace = utf8;
+  Utf8ToAnsiLinesInPlace(inPlace);
+  if (inPlace != got)
+    Fail("the conversion in place differs", utf8, got, inPlace);
   CheckBytesRoundTrip(got);
 }
 

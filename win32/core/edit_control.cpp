@@ -134,9 +134,10 @@ bool Insert(HWND hwnd, const std::string& bytes) {
 
 bool PasteFrom(HWND hwnd, BackendSelection selection) {
   if (ReadOnly(hwnd)) return false;
-  std::string utf8;
-  if (!BackendReadSelection(selection, utf8)) return false;
-  return Insert(hwnd, Utf8ToAnsiLines(utf8));
+  std::string text;
+  if (!BackendReadSelection(selection, text)) return false;
+  Utf8ToAnsiLinesInPlace(text);
+  return Insert(hwnd, text);
 }
 
 bool Undo(HWND hwnd) {
@@ -351,12 +352,13 @@ void MiddleClick(HWND hwnd, POINT p) {
   // The desktop's paste of the primary selection, at the pointer.
   if (ReadOnly(hwnd)) return;
   EditState& e = State(hwnd);
-  std::string utf8;
-  if (!BackendReadSelection(BackendSelection::Primary, utf8)) return;
+  std::string text;
+  if (!BackendReadSelection(BackendSelection::Primary, text)) return;
+  Utf8ToAnsiLinesInPlace(text);
   if (GetFocus() != hwnd) SetFocus(hwnd);
   const std::size_t pos = e.view.PositionAt(Text(hwnd), p.x, p.y);
   e.model.SetSelection(pos, pos);
-  Insert(hwnd, Utf8ToAnsiLines(utf8));
+  Insert(hwnd, text);
 }
 
 std::int64_t ScrollUnit(HWND hwnd) {

@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(5);
 // An increment we send waits this long for its reader before it is dropped.
 constexpr auto kReaderPatience = std::chrono::seconds(30);
-constexpr std::size_t kIncrement = std::size_t{4} << 20;
+constexpr std::size_t kIncrement = std::size_t{1} << 20;
 
 struct Atoms {
   Atom clipboard, targets, timestamp, multiple, utf8, text, plainUtf8, plain,
