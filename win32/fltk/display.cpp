@@ -16,6 +16,7 @@
 #include <X11/Xresource.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,11 +88,16 @@ bool IsControlByte(int b) {
 double DisplayScale() { return displayDpi / 96.0; }
 
 bool BackendOpen(const char* programName) {
+  // The desktop's input method composes dead keys and Compose sequences for
+  // the character set of the person's locale; only the character type is
+  // taken from it (nothing here formats numbers or text by locale).
+  std::setlocale(LC_CTYPE, "");
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
   ReadToolkitOptionsWithoutHome();
   fl_open_display(display);
   XSetErrorHandler(ReportXError);
+  StartKeyboard();
   displayDpi = ResourceDpi(display);
   Fl_Window::default_xclass(programName);
   // The focus shown on every control that takes it, as on the platform.

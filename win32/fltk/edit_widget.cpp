@@ -31,6 +31,7 @@ class EditWidget : public Fl_Group {
   EditWidget(HWND hwnd, int x, int y, int w, int h, DWORD style,
              const BackendFont& font)
       : Fl_Group(x, y, w, h), hwnd_(hwnd), font_(font) {
+    user_data(hwnd);
     box((style & WS_BORDER) ? FL_DOWN_BOX : FL_NO_BOX);
     const int bar = Fl::scrollbar_size();
     const int bx = Fl::box_dx(box()), by = Fl::box_dy(box());
@@ -41,6 +42,7 @@ class EditWidget : public Fl_Group {
       vbar_ = new Fl_Scrollbar(x + bx + innerW - bar, y + by, bar,
                                innerH - (horizontal ? bar : 0));
       vbar_->type(FL_VERTICAL);
+      vbar_->clear_visible_focus();
       vbar_->callback(ScrollCallback, this);
       vbar_->value(0, 1, 0, 1);
     }
@@ -48,6 +50,7 @@ class EditWidget : public Fl_Group {
       hbar_ = new Fl_Scrollbar(x + bx, y + by + innerH - bar,
                                innerW - (vertical ? bar : 0), bar);
       hbar_->type(FL_HORIZONTAL);
+      hbar_->clear_visible_focus();
       hbar_->callback(ScrollCallback, this);
       hbar_->linesize(3 * std::max(1, font.averageWidth));
       hbar_->value(0, 1, 0, 1);
@@ -76,8 +79,7 @@ class EditWidget : public Fl_Group {
     switch (event) {
       case FL_KEYBOARD:
       case FL_KEYUP:
-        ReportCurrentKey(hwnd_, event);
-        return 1;
+        return 1;  // keys.cpp reports the keys
       case FL_SHORTCUT:
         return 0;
       case FL_FOCUS:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <FL/Fl_Widget.H>
+#include <FL/Fl_Window.H>
 #include <windows.h>
 
 #include <memory>
@@ -40,10 +41,15 @@ std::string ToLabel(const char* ansi);
 
 // The input's state now: the pointer on the screen and the modifiers.
 BackendInput CurrentInput();
-// The virtual-key code of FLTK's key (0 for a key that has none).
-UINT VirtualKeyOf(int flKey);
-// Reports the key of the current FL_KEYBOARD or FL_KEYUP event.
-void ReportCurrentKey(HWND hwnd, int event);
+// The virtual-key code of an FLTK key or X key symbol (0: none).
+UINT VirtualKeyOf(int key);
+// The keyboard of the layer's windows (keys.cpp): started once the display
+// is open; a window's input context goes with the window.
+void StartKeyboard();
+void ForgetKeyboardOf(Fl_Window* window);
+// Whether an FLTK window is one of the layer's dialog windows, whose
+// user_data() is its HWND (as every control's is).
+bool IsDialogWindow(const Fl_Window* window);
 
 // The scale of the display against 96 dots per inch.
 double DisplayScale();

@@ -1,8 +1,8 @@
-// Top-level dialog windows and their controls as FLTK widgets. Every key
-// pressed in them goes to the core (which runs the dialog keys and the
-// controls' own); mouse clicks on buttons, the close request and focus
-// changes are reported from the widgets' handlers, with the HWND as their
-// only tie to the core. Edit controls are in edit_widget.cpp.
+// Top-level dialog windows and their controls as FLTK widgets. Mouse clicks
+// on buttons, the close request and focus changes are reported from the
+// widgets' handlers, with the HWND (each widget's user data) as their only
+// tie to the core. Keys never reach these widgets: keys.cpp takes them for
+// the core first. Edit controls are in edit_widget.cpp.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -32,10 +32,9 @@ class Reporting : public Base {
     switch (event) {
       case FL_KEYBOARD:
       case FL_KEYUP:
-        ReportCurrentKey(hwnd_, event);
-        return 1;
+        return 1;  // the core's, never FLTK's own key handling
       case FL_SHORTCUT:
-        return 0;  // no keys of FLTK's own
+        return 0;
     }
     const int used = Base::handle(event);
     if (event == FL_FOCUS && used) Win32ReportFocus(hwnd_);
@@ -73,8 +72,6 @@ class DialogWindow : public Fl_Double_Window {
     switch (event) {
       case FL_KEYBOARD:
       case FL_KEYUP:
-        // Keys that no control took: the dialog's own.
-        ReportCurrentKey(hwnd_, event);
         return 1;
       case FL_SHORTCUT:
         return 0;
@@ -94,6 +91,14 @@ class DialogWindow : public Fl_Double_Window {
   }
   HWND hwnd_;
 };
+
+}  // namespace
+
+bool IsDialogWindow(const Fl_Window* window) {
+  return dynamic_cast<const DialogWindow*>(window) != nullptr;
+}
+
+namespace {
 
 void WindowCallback(Fl_Widget*, void* data) {
   // FLTK calls a window's callback for the close request (its own Escape
@@ -190,6 +195,7 @@ BackendWidget* BackendCreateControl(HWND hwnd, BackendWidget* window,
       break;
     case BackendControl::StaticText:
       widget = new Fl_Box(x, y, w, h);
+      widget->user_data(hwnd);
       // A control paints only inside its own rectangle: text wrapped past
       // its height is cut off rather than drawn over its neighbours.
       widget->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT | FL_ALIGN_WRAP |
@@ -197,6 +203,7 @@ BackendWidget* BackendCreateControl(HWND hwnd, BackendWidget* window,
       break;
     case BackendControl::StaticIcon:
       widget = new Fl_Box(x, y, w, h);
+      widget->user_data(hwnd);
       widget->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);
       if (icon) {
         backend->image = ImageOf(*icon, DisplayScale());
@@ -221,6 +228,7 @@ void BackendDestroy(BackendWidget* backend) {
   if (!backend) return;
   Fl_Widget* widget = backend->widget;
   if (backend->isWindow) {
+    ForgetKeyboardOf(static_cast<Fl_Window*>(widget));
     static_cast<Fl_Window*>(widget)->hide();
   } else if (Fl_Group* parent = widget->parent()) {
     parent->remove(widget);
