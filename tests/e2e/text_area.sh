@@ -3,8 +3,8 @@
 # paste of tens of megabytes read back whole (other programs hand such a
 # text over in increments, and so do we), a line of hundreds of kilobytes
 # typed into and translated, a long line drawn where it is scrolled to,
-# keystrokes into a 16 MiB line at a bounded cost, and the right-click menu
-# with each of its commands, in the text area and in the About box's
+# keystrokes into a 16 MiB line at a bounded cost, the right-click menu
+# with each of its commands, dead keys and Compose, and the About box's
 # read-only credits.
 # Usage: text_area.sh ZORKEL ENGINE_STEPS
 . "$(dirname "$0")/lib.sh"
@@ -46,6 +46,13 @@ text_to() {
   done
 }
 
+# expect_text TEXT WHAT: the text area holds TEXT (UTF-8, LF line ends).
+expect_text() {
+  text_to "$work/now.txt"
+  [ "$(cat "$work/now.txt")" = "$1" ] ||
+    fail "$2: the text is $(od -An -c "$work/now.txt")"
+}
+
 # cpu_ticks: the program's CPU time so far, in clock ticks.
 cpu_ticks() {
   awk '{print $14 + $15}' "/proc/$APP_PID/stat"
@@ -64,6 +71,13 @@ dark_pixels() {
 
 start_app "$ZORKEL" "$TITLE"
 click_du 121 83 304 172
+
+# ---- Dead keys and Compose, as in other X programs ----
+# First, before xdotool remaps keys to type other text.
+xdotool key dead_acute e dead_circumflex o Multi_key o e
+expect_text "$(printf '\303\251\303\264\305\223')" "dead keys and Compose"
+echo "ok - dead keys and Compose sequences type their characters"
+
 
 # ---- A paste of tens of megabytes, and a copy of it, whole ----
 yes 'Zorkel \303\251crit v\303\256te, tr\303\250s v\303\256te !' 2>/dev/null |
@@ -159,10 +173,6 @@ menu() {
   done
   xdotool key Return
   settle
-}
-expect_text() {
-  text_to "$work/now.txt"
-  [ "$(cat "$work/now.txt")" = "$1" ] || fail "$2: the text is '$(cat "$work/now.txt")'"
 }
 expect_clipboard() {
   [ "$(read_clipboard)" = "$1" ] || fail "$2: the clipboard holds '$(read_clipboard)'"
