@@ -7,13 +7,11 @@
 
 namespace {
 std::deque<std::string> files;
-std::deque<int> boxes;
 }  // namespace
 
 void BenchAnswerNextFileDialog(const std::string& path) {
   files.push_back(path);
 }
-void BenchAnswerNextMessageBox(int id) { boxes.push_back(id); }
 
 bool BackendChooseFile(const BackendFileRequest&,
                        const BackendAcceptFile& accept,
@@ -24,11 +22,4 @@ bool BackendChooseFile(const BackendFileRequest&,
     if (accept(answer)) return true;
   }
   return false;
-}
-
-int BackendMessageBox(const char*, const char*, UINT) {
-  if (boxes.empty()) return IDCANCEL;
-  const int id = boxes.front();
-  boxes.pop_front();
-  return id;
 }

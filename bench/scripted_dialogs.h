@@ -1,10 +1,9 @@
-// The bench's own answers to the file dialogs and message boxes, so that
-// Load and Save run with the desktop's backend and no person. This file's
-// BackendChooseFile and BackendMessageBox take the place of the backend's:
-// the linker uses the first definition it meets, the bench's object files'.
+// The bench's own answers to the file dialogs, so that Load and Save run
+// with the desktop's backend and no person. This file's BackendChooseFile
+// takes the place of the backend's: the linker uses the first definition it
+// meets, the bench's object files'.
 #pragma once
 
 #include <string>
 
 void BenchAnswerNextFileDialog(const std::string& path);
-void BenchAnswerNextMessageBox(int id);

@@ -364,8 +364,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     SetText(window, text16);
     Settle();
+    std::remove(path.c_str());  // so that Save asks nothing
     BenchAnswerNextFileDialog(path);
-    BenchAnswerNextMessageBox(IDYES);  // replace the previous run's file
     save.push_back(Time([&] { SendMessageA(window, WM_COMMAND, IDC_SAVE, 0); }));
     SetText(window, "");
     Settle();

@@ -4,12 +4,12 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <win32_module.h>
+#include <win32_testing.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "backend.h"
 #include "backend.h"
 #include "support/keys.h"
 
@@ -162,6 +162,52 @@ TEST_F(LayerTest, EscapeDoesNothingInAModelessDialog) {
   PressKey(dialog_, VK_ESCAPE);
   Pump();
   EXPECT_EQ(g_seen.size(), 1u);
+}
+
+// The dialog manager's keys in a dialog whose loop has no IsDialogMessage,
+// as the program's main window: Tab walks the tab stops, Enter presses the
+// push button that has the focus (the default while it has it) or else the
+// template's default, Space presses on its way back up.
+TEST_F(LayerTest, EnterPressesTheFocusedPushButtonOrTheDefault) {
+  HWND edit = GetDlgItem(dialog_, IDC_EDIT);
+  HWND box = GetDlgItem(dialog_, IDC_BOX);
+  HWND go = GetDlgItem(dialog_, IDC_GO);
+  HWND other = GetDlgItem(dialog_, 204);
+  auto commands = [] {
+    std::vector<WPARAM> seen;
+    for (const Seen& s : g_seen)
+      if (s.message == WM_COMMAND && HIWORD(s.wParam) == BN_CLICKED)
+        seen.push_back(s.wParam);
+    g_seen.clear();
+    return seen;
+  };
+  SetFocus(edit);
+  PressKey(GetFocus(), VK_TAB, 0, "\t");
+  Pump();
+  EXPECT_EQ(GetFocus(), box);
+  PressKey(GetFocus(), VK_RETURN, 0, "\r");
+  Pump();
+  EXPECT_EQ(commands(), std::vector<WPARAM>{IDC_GO}) << "the default, from a check box";
+  PressKey(GetFocus(), VK_TAB, 0, "\t");
+  PressKey(GetFocus(), VK_TAB, 0, "\t");
+  Pump();
+  EXPECT_EQ(GetFocus(), other);
+  EXPECT_TRUE(Win32ShownAsDefault(other));
+  EXPECT_FALSE(Win32ShownAsDefault(go));
+  EXPECT_EQ(SendMessageA(dialog_, DM_GETDEFID, 0, 0), MAKELONG(IDC_GO, DC_HASDEFID));
+  PressKey(GetFocus(), VK_RETURN, 0, "\r");
+  Pump();
+  EXPECT_EQ(commands(), std::vector<WPARAM>{204}) << "the focused push button";
+  PressKey(GetFocus(), VK_TAB, 0, "\t");
+  Pump();
+  EXPECT_TRUE(Win32ShownAsDefault(go)) << "a check box has the focus again";
+  EXPECT_FALSE(Win32ShownAsDefault(other));
+  PressKey(GetFocus(), VK_SPACE, 0, " ");
+  Pump();
+  EXPECT_EQ(commands(), std::vector<WPARAM>{IDC_PLAIN_BOX});
+  PressKey(GetFocus(), VK_TAB, kInputShift, "\t");
+  Pump();
+  EXPECT_EQ(GetFocus(), other);
 }
 
 TEST_F(LayerTest, InputToADisabledWindowIsDropped) {
@@ -441,6 +487,72 @@ TEST_F(LayerTest, AQuitRequestInAModalLoopEndsTheBoxAndReachesTheOuterLoop) {
   EXPECT_FALSE(IsWindow(g_run.box));
   EXPECT_TRUE(IsWindowEnabled(opener));
   DestroyWindow(opener);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Message boxes: the dialog manager's keys ----
+
+struct BoxKeys {
+  const char* name;
+  UINT type;
+  std::vector<std::pair<UINT, unsigned>> keys;  // virtual key, modifiers
+  int answer;
+};
+
+class MessageBoxKeys : public testing::TestWithParam<BoxKeys> {};
+
+TEST_P(MessageBoxKeys, AnswerAsOnThePlatform) {
+  const BoxKeys& c = GetParam();
+  for (const auto& [vk, modifiers] : c.keys) {
+    Win32ScriptStep([vk = vk, modifiers = modifiers] {
+      const std::string text =
+          vk == VK_RETURN ? "\r"
+          : vk == VK_ESCAPE ? "\x1b"
+          : vk == VK_SPACE  ? " "
+          : (vk >= 'A' && vk <= 'Z' && !(modifiers & kInputAlt))
+              ? std::string(1, static_cast<char>(vk + 32))
+              : "";
+      PressKey(GetFocus(), vk, modifiers, text);
+    });
+  }
+  // A step that finds the box still open after the keys ends the test.
+  Win32ScriptStep([] { FAIL() << "the keys left the message box open"; });
+  EXPECT_EQ(MessageBoxA(nullptr, "Text", "Caption", c.type), c.answer);
+  Win32ClearScript();
+  Win32TakeMessageBoxes();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MessageBoxKeys,
+    testing::Values(
+        BoxKeys{"EnterOnOk", MB_OK, {{VK_RETURN, 0}}, IDOK},
+        BoxKeys{"EscapeOnOkAlone", MB_OK | MB_ICONERROR, {{VK_ESCAPE, 0}}, IDOK},
+        BoxKeys{"EscapeIsCancel", MB_OKCANCEL, {{VK_ESCAPE, 0}}, IDCANCEL},
+        BoxKeys{"EnterOnTheSecondDefault", MB_YESNO | MB_DEFBUTTON2,
+                {{VK_RETURN, 0}}, IDNO},
+        BoxKeys{"TabThenEnter", MB_YESNOCANCEL, {{VK_TAB, 0}, {VK_RETURN, 0}}, IDNO},
+        BoxKeys{"RightThenSpace", MB_YESNO, {{VK_RIGHT, 0}, {VK_SPACE, 0}}, IDNO},
+        BoxKeys{"EscapeDoesNothingWithoutCancel", MB_YESNO,
+                {{VK_ESCAPE, 0}, {VK_SPACE, 0}}, IDYES},
+        BoxKeys{"UnderlinedLetter", MB_YESNO, {{'N', 0}}, IDNO},
+        BoxKeys{"AltAndTheLetter", MB_YESNOCANCEL | MB_DEFBUTTON3,
+                {{'Y', kInputAlt}}, IDYES}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MessageBox, ShowsItsTextAndCaptionAndAnswersByItself) {
+  Win32TakeMessageBoxes();
+  EXPECT_EQ(MessageBoxA(nullptr, "Question?", "Asked", MB_YESNO | MB_ICONQUESTION),
+            IDNO);  // nobody answered: No dismisses it
+  Win32AnswerNextMessageBox(IDYES);
+  EXPECT_EQ(MessageBoxA(nullptr, "Again?", nullptr, MB_YESNO), IDYES);
+  const auto shown = Win32TakeMessageBoxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].caption, "Asked");
+  EXPECT_EQ(shown[0].text, "Question?");
+  EXPECT_EQ(shown[1].caption, "Error");  // the platform's default caption
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ enum class BackendControl {
   CheckBox,
   Edit,  // the core paints it; the backend gives it scroll bars and input
   StaticText,
-  StaticIcon
+  StaticIcon,
+  SystemIcon  // a stock icon; its text names it: "error", "warning", ...
 };
 
 enum class BackendWindowKind { Dialog, MessageBox };
@@ -63,6 +64,8 @@ void BackendPoll();
 void BackendBeep();
 
 BackendFont BackendMeasureFont(const char* face, int pointSize);
+// The width of the screen's work area: long message lines wrap within it.
+int BackendScreenWidth();
 BackendMetrics BackendSystemMetrics();
 // The widths of the 256 Windows-1252 bytes as BackendTextOut draws them.
 void BackendCharWidths(const BackendFont& font, int widths[256]);
@@ -160,9 +163,6 @@ using BackendAcceptFile = std::function<bool(BackendFileAnswer& answer)>;
 bool BackendChooseFile(const BackendFileRequest& request,
                        const BackendAcceptFile& accept,
                        BackendFileAnswer& answer);
-
-// A modal message box; returns the IDOK/IDCANCEL/IDYES/IDNO of the answer.
-int BackendMessageBox(const char* text, const char* caption, UINT type);
 
 // ---- Up: what a backend reports to the core ----
 

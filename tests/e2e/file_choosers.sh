@@ -77,24 +77,38 @@ type_name() {
   settle
 }
 
-# answer_no: answers No to the replace question.
-answer_no() {
-  for key in Escape n alt+n; do
-    [ "$(visible 'Confirm Save As')" = 0 ] && return 0
-    xdotool key "$key"
-    settle
+# over_box TITLE: puts the pointer over the message box titled TITLE (keys
+# go to the window under the pointer): of the windows with that title, the
+# smallest, since the chooser may share it.
+over_box() {
+  box=""
+  box_area=""
+  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/BOX_/')"
+    area=$((BOX_WIDTH * BOX_HEIGHT))
+    if [ -z "$box" ] || [ "$area" -lt "$box_area" ]; then
+      box=$id
+      box_area=$area
+    fi
   done
+  [ -n "$box" ] || fail "no message box titled '$1'"
+  xdotool mousemove --window "$box" 10 10
+  settle
+}
+
+# answer_no: answers No to the replace question, with its underlined letter.
+answer_no() {
+  over_box 'Confirm Save As'
+  xdotool key n
+  settle
   [ "$(visible 'Confirm Save As')" = 0 ] || fail "the question took no No"
 }
 
-# dismiss_box TITLE: closes a message box with Enter (Escape where Enter
-# does not reach its only button).
+# dismiss_box TITLE: closes a message box with Enter.
 dismiss_box() {
-  for key in Return Escape; do
-    [ "$(visible "$1")" = 1 ] && return 0
-    xdotool key "$key"
-    settle
-  done
+  over_box "$1"
+  xdotool key Return
+  settle
 }
 
 closed() { window_gone "$1" || fail "the '$1' chooser stayed open"; settle; }
@@ -155,7 +169,8 @@ settle
 xdotool key Return  # the name is still there
 wait_window "Confirm Save As" >/dev/null ||
   fail "the chooser lost the name after No"
-xdotool key Return  # Yes
+over_box "Confirm Save As"
+xdotool key Return  # Yes, the default
 window_gone "Confirm Save As" || fail "the question stayed"
 closed "Save As"
 [ "$(hex <"$work/quux.txt")" = "$translated" ] ||

@@ -49,11 +49,17 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam,
         SendMessageA(hwnd, BM_CLICK, 0, 0);
       }
       return 0;
+    case WM_SYSKEYDOWN:
+      // Alt and a letter: the button that underlines it.
+      DialogMnemonic(hwnd, static_cast<unsigned char>(wParam));
+      return 0;
+    case WM_CHAR:
+      if (wParam != ' ') DialogMnemonic(hwnd, static_cast<unsigned char>(wParam));
+      return 0;
     case WM_KILLFOCUS:
       hwnd->spaceDown = false;
       return 0;
     case WM_SETFOCUS:
-    case WM_CHAR:
       return 0;
   }
   return CaptionMessage(hwnd, message, wParam, lParam);

@@ -10,6 +10,21 @@
 
 namespace {
 
+// The backend's name of a stock icon (IDI_HAND, ...), or null.
+const char* SystemIconName(int id) {
+  switch (id) {
+    case 32513:
+      return "error";
+    case 32514:
+      return "question";
+    case 32515:
+      return "warning";
+    case 32516:
+      return "information";
+  }
+  return nullptr;
+}
+
 // Scales a dialog-unit value, rounding half away from zero as MulDiv does.
 LONG Scale(LONG value, int numerator, int denominator) {
   const long long product = static_cast<long long>(value) * numerator;
@@ -59,8 +74,9 @@ HWND CreateControl(HWND dialog, const Win32DialogItem& item) {
     kind = BackendControl::Edit;
   } else if (ClassIs(item.className, "STATIC")) {
     windowClass = WindowClass::Static;
-    kind = (style & SS_TYPEMASK) == SS_ICON ? BackendControl::StaticIcon
-                                            : BackendControl::StaticText;
+    kind = (style & SS_TYPEMASK) != SS_ICON ? BackendControl::StaticText
+           : SystemIconName(item.iconId) ? BackendControl::SystemIcon
+                                         : BackendControl::StaticIcon;
   } else {
     return nullptr;  // a class this layer does not provide
   }
@@ -79,7 +95,9 @@ HWND CreateControl(HWND dialog, const Win32DialogItem& item) {
   IconImage icon;
   const bool hasIcon = kind == BackendControl::StaticIcon &&
                        IconFor(dialog->instance, item.iconId, icon);
-  const char* text = item.text ? item.text : "";
+  const char* text = kind == BackendControl::SystemIcon
+                         ? SystemIconName(item.iconId)
+                         : item.text ? item.text : "";
   if (windowClass != WindowClass::Edit) control->text = text;
   control->widget =
       BackendCreateControl(control, dialog->widget, kind, control->rect, style,
@@ -109,7 +127,7 @@ HWND FirstTabStop(HWND dialog) {
 HWND CreateDialogFromTemplate(HINSTANCE instance,
                               const Win32DialogTemplate& dialogTemplate,
                               HWND owner, DLGPROC proc, LPARAM initParam,
-                              bool modal) {
+                              bool modal, BackendWindowKind kind) {
   HWND dialog = NewWindow(WindowClass::Dialog);
   dialog->instance = instance;
   dialog->parent = owner;
@@ -131,7 +149,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance,
       DialogUnitsToPixels(dialog, 0, 0, dialogTemplate.cx, dialogTemplate.cy);
   dialog->rect = client;
   dialog->widget = BackendCreateWindow(
-      dialog, BackendWindowKind::Dialog, dialog->text.c_str(), client.right,
+      dialog, kind, dialog->text.c_str(), client.right,
       client.bottom, dialog->style, owner ? owner->widget : nullptr,
       dialog->font);
   if (const Win32IconResource* appIcon = ApplicationIcon(instance)) {
@@ -206,21 +224,20 @@ HWND WINAPI CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName,
   if (!dialogTemplate) return nullptr;
   return CreateDialogFromTemplate(hInstance, *dialogTemplate,
                                   IsLive(hWndParent) ? hWndParent : nullptr,
-                                  lpDialogFunc, dwInitParam, false);
+                                  lpDialogFunc, dwInitParam, false,
+                                  BackendWindowKind::Dialog);
 }
 
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName,
-                               HWND hWndParent, DLGPROC lpDialogFunc,
-                               LPARAM dwInitParam) {
-  const Win32DialogTemplate* dialogTemplate =
-      FindDialogTemplate(hInstance, lpTemplateName);
-  if (!dialogTemplate) return -1;
-  HWND owner = IsLive(hWndParent) ? TopLevelOf(hWndParent) : nullptr;
+INT_PTR RunModalDialog(HINSTANCE instance,
+                       const Win32DialogTemplate& dialogTemplate,
+                       HWND ownerWindow, DLGPROC proc, LPARAM initParam,
+                       BackendWindowKind kind) {
+  HWND owner = IsLive(ownerWindow) ? TopLevelOf(ownerWindow) : nullptr;
   const bool disableOwner = owner && owner->enabled;
   HWND focusBefore = GetFocus();
 
-  HWND dialog = CreateDialogFromTemplate(hInstance, *dialogTemplate, owner,
-                                         lpDialogFunc, dwInitParam, true);
+  HWND dialog = CreateDialogFromTemplate(instance, dialogTemplate, owner, proc,
+                                         initParam, true, kind);
   if (!dialog) return -1;
   // The owner takes no input while the box is open.
   if (disableOwner) EnableWindow(owner, FALSE);
@@ -246,6 +263,16 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName,
       IsLive(TopLevelOf(focusBefore)) && TopLevelOf(focusBefore)->enabled)
     SetFocus(focusBefore);
   return result;
+}
+
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName,
+                               HWND hWndParent, DLGPROC lpDialogFunc,
+                               LPARAM dwInitParam) {
+  const Win32DialogTemplate* dialogTemplate =
+      FindDialogTemplate(hInstance, lpTemplateName);
+  if (!dialogTemplate) return -1;
+  return RunModalDialog(hInstance, *dialogTemplate, hWndParent, lpDialogFunc,
+                        dwInitParam, BackendWindowKind::Dialog);
 }
 
 BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {

@@ -12,6 +12,7 @@
 // only a modal dialog's loop turns it into IDCANCEL, so it never closes the
 // main window, where IDCANCEL means quitting.
 #include <algorithm>
+#include <string>
 
 #include "backend.h"
 #include "window.h"
@@ -100,6 +101,27 @@ bool DialogKey(HWND control, UINT virtualKey) {
       if (next) SetFocus(next);
       return true;
     }
+  }
+  return false;
+}
+
+bool DialogMnemonic(HWND control, unsigned char letter) {
+  HWND dialog = DialogOf(control);
+  if (!dialog || letter < 0x20) return false;
+  const auto lower = [](unsigned char c) {
+    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  };
+  for (HWND child : dialog->children) {
+    if (child->windowClass != WindowClass::Button || !CanTakeFocus(child))
+      continue;
+    const std::string& text = child->text;
+    const auto amp = text.find('&');
+    if (amp == std::string::npos || amp + 1 >= text.size() ||
+        lower(static_cast<unsigned char>(text[amp + 1])) != lower(letter))
+      continue;
+    SetFocus(child);
+    SendMessageA(child, BM_CLICK, 0, 0);
+    return true;
   }
   return false;
 }

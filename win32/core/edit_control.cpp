@@ -606,7 +606,10 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       KeyDown(hwnd, static_cast<UINT>(wParam));
       return 0;
     case WM_SYSKEYDOWN:
-      if (wParam == VK_BACK) Undo(hwnd);  // Alt+Backspace
+      if (wParam == VK_BACK)
+        Undo(hwnd);  // Alt+Backspace
+      else
+        DialogMnemonic(hwnd, static_cast<unsigned char>(wParam));
       return 0;
     case WM_CHAR:
       Char(hwnd, static_cast<unsigned char>(wParam));

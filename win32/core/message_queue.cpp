@@ -147,9 +147,22 @@ enum class Taken { Nothing, Message, Quit };
 
 // The next message the filter lets through: a posted one, else the quit
 // request, else a due timer.
+bool IsKeyMessage(UINT message) {
+  return message >= WM_KEYDOWN && message <= WM_SYSKEYUP;
+}
+
 Taken Take(MSG& msg, HWND hwnd, UINT min, UINT max, bool remove) {
   QueueState& q = Queue();
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+    // A key goes to the window that has the focus when it is taken, as on
+    // the platform: a key reported before an earlier one moved the focus
+    // (Tab, Tab) follows the focus.
+    if (IsKeyMessage(it->msg.message) && IsLive(it->msg.hwnd)) {
+      HWND focus = GetFocus();
+      if (focus && focus != it->msg.hwnd &&
+          TopLevelOf(focus) == TopLevelOf(it->msg.hwnd))
+        it->msg.hwnd = focus;
+    }
     if (!InFilter(it->msg, hwnd, min, max)) continue;
     msg = it->msg;
     if (remove) {

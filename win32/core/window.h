@@ -94,6 +94,10 @@ LRESULT CopyTextOut(const char* text, std::size_t length, WPARAM size,
 // presses the default button, Escape cancels a modal dialog, the arrows move
 // between buttons. Returns whether the key was used.
 bool DialogKey(HWND control, UINT virtualKey);
+// A button whose caption underlines `letter` ("&Yes" for y) is pressed,
+// as the platform's dialog manager does for a letter typed on a button or
+// for Alt and the letter. Returns whether one was.
+bool DialogMnemonic(HWND control, unsigned char letter);
 // WM_NEXTDLGCTL: the focus to the control `wParam` names (isHandle), or to
 // the next (wParam 0) or previous tab stop.
 void NextDialogControl(HWND dialog, WPARAM wParam, bool isHandle);
@@ -104,6 +108,12 @@ void UpdateDefaultButton(HWND dialog);
 void PaintEdit(HWND edit, BackendCanvas* canvas);
 // The text of an edit control's selection, for the primary selection.
 bool EditSelectionText(HWND edit, std::string& utf8);
+// A modal dialog of a template, run until it ends (DialogBoxParamA, and the
+// layer's own dialogs such as the message box).
+struct Win32DialogTemplate;
+INT_PTR RunModalDialog(HINSTANCE instance,
+                       const Win32DialogTemplate& dialogTemplate, HWND owner,
+                       DLGPROC proc, LPARAM initParam, BackendWindowKind kind);
 // Makes an edit control's state once its widget exists, with its first
 // text (no notification: the dialog has not been initialised yet).
 void CreateEditState(HWND edit, const char* text);

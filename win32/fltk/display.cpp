@@ -141,6 +141,8 @@ BackendFont BackendMeasureFont(const char* face, int pointSize) {
   return font;
 }
 
+int BackendScreenWidth() { return Fl::w(); }
+
 BackendMetrics BackendSystemMetrics() {
   BackendMetrics metrics;
   metrics.scrollBar = Fl::scrollbar_size();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/icon_image.h"
 #include "edit_widget.h"
@@ -100,6 +101,42 @@ bool IsDialogWindow(const Fl_Window* window) {
 
 namespace {
 
+// A stock icon of the desktop's kind: a red disc with a cross for an
+// error, a yellow triangle with '!' for a warning, a blue disc with 'i' or
+// '?' for information and questions.
+class SystemIcon : public Fl_Box {
+ public:
+  SystemIcon(int x, int y, int w, int h, const char* which)
+      : Fl_Box(x, y, w, h), which_(which) {}
+  void draw() override {
+    const int size = std::min(w(), h());
+    const int x0 = x() + (w() - size) / 2, y0 = y() + (h() - size) / 2;
+    const char* mark = "i";
+    Fl_Color face = fl_rgb_color(30, 90, 200);
+    if (which_ == "warning") {
+      fl_color(fl_rgb_color(240, 190, 20));
+      fl_polygon(x0 + size / 2, y0 + 1, x0 + size - 1, y0 + size - 2, x0,
+                 y0 + size - 2);
+      fl_color(FL_BLACK);
+      fl_loop(x0 + size / 2, y0 + 1, x0 + size - 1, y0 + size - 2, x0,
+              y0 + size - 2);
+      mark = "!";
+      face = FL_BLACK;
+    } else {
+      fl_color(which_ == "error" ? fl_rgb_color(200, 30, 30) : face);
+      fl_pie(x0, y0, size, size, 0, 360);
+      mark = which_ == "error" ? "Ã" : which_ == "question" ? "?" : "i";
+      face = FL_WHITE;
+    }
+    fl_color(face);
+    fl_font(FL_HELVETICA_BOLD, std::max(8, size * 5 / 8));
+    fl_draw(mark, x0, y0 + size / 8, size, size, FL_ALIGN_CENTER, nullptr, 0);
+  }
+
+ private:
+  std::string which_;
+};
+
 void WindowCallback(Fl_Widget*, void* data) {
   // FLTK calls a window's callback for the close request (its own Escape
   // handling never runs: the keys go to the core).
@@ -143,7 +180,6 @@ BackendWidget* BackendCreateWindow(HWND hwnd, BackendWindowKind kind,
                                    DWORD style, BackendWidget* owner,
                                    const BackendFont& font) {
   (void)style;
-  (void)kind;
   auto* backend = new BackendWidget;
   backend->hwnd = hwnd;
   backend->isWindow = true;
@@ -162,6 +198,11 @@ BackendWidget* BackendCreateWindow(HWND hwnd, BackendWindowKind kind,
     Fl_Widget* ownerWindow = owner->widget;
     window->position(ownerWindow->x() + (ownerWindow->w() - width) / 2,
                      ownerWindow->y() + (ownerWindow->h() - height) / 2);
+  } else if (kind == BackendWindowKind::MessageBox) {
+    // A box with no owner: in the middle of the screen.
+    window->set_modal();
+    window->position(Fl::x() + (Fl::w() - width) / 2,
+                     Fl::y() + (Fl::h() - height) / 2);
   }
   return backend;
 }
@@ -201,6 +242,9 @@ BackendWidget* BackendCreateControl(HWND hwnd, BackendWidget* window,
       widget->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT | FL_ALIGN_WRAP |
                     FL_ALIGN_CLIP);
       break;
+    case BackendControl::SystemIcon:
+      widget = new SystemIcon(x, y, w, h, text);
+      break;
     case BackendControl::StaticIcon:
       widget = new Fl_Box(x, y, w, h);
       widget->user_data(hwnd);
@@ -213,10 +257,10 @@ BackendWidget* BackendCreateControl(HWND hwnd, BackendWidget* window,
   }
   widget->labelfont(FL_HELVETICA);
   widget->labelsize(font.pixelSize);
-  if (kind != BackendControl::Edit && kind != BackendControl::StaticIcon)
+  if (kind != BackendControl::Edit && kind != BackendControl::StaticIcon &&
+      kind != BackendControl::SystemIcon)
     SetLabel(widget, text);
-  if (!(style & WS_TABSTOP) && kind != BackendControl::StaticText &&
-      kind != BackendControl::StaticIcon && kind != BackendControl::Edit)
+  if (!(style & WS_TABSTOP) && kind == BackendControl::PushButton)
     widget->clear_visible_focus();
   if (!(style & WS_VISIBLE)) widget->hide();
   parent->add(widget);

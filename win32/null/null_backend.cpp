@@ -21,6 +21,7 @@ struct BackendWidget {
   HWND hwnd = nullptr;
   BackendControl kind = BackendControl::StaticText;
   bool isWindow = false;
+  bool messageBox = false;
   std::string caption;
   RECT rect{};
   DWORD style = 0;
@@ -66,15 +67,26 @@ BackendWidget* WidgetOf(HWND hwnd) {
   return nullptr;
 }
 
-int DismissAnswer(UINT type) {
-  switch (type & 0xF) {
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL:
-      return IDCANCEL;
-    case MB_YESNO:
-      return IDNO;
+
+// A message box waiting for its answer: the next one the test queued, else
+// the button that dismisses it (Cancel, No or OK). Clicks it as a person
+// would and says whether there was one.
+bool AnswerMessageBox() {
+  NullState& n = N();
+  BackendWidget* box = nullptr;
+  for (BackendWidget* w : n.widgets)
+    if (w->isWindow && w->messageBox && w->visible) box = w;
+  if (!box) return false;
+  int id = 0;
+  if (!n.boxAnswers.empty()) {
+    id = n.boxAnswers.front();
+    n.boxAnswers.pop_front();
+  } else {
+    for (const int dismiss : {IDCANCEL, IDNO, IDOK})
+      if (!id && GetDlgItem(box->hwnd, dismiss)) id = dismiss;
   }
-  return IDOK;
+  Win32ReportClick(GetDlgItem(box->hwnd, id));
+  return true;
 }
 
 }  // namespace
@@ -92,6 +104,7 @@ void BackendWait(int timeoutMs) {
     step();
     return;
   }
+  if (AnswerMessageBox()) return;
   if (timeoutMs >= 0) {
     std::this_thread::sleep_for(
         std::chrono::milliseconds(std::min(timeoutMs, 100)));
@@ -114,6 +127,8 @@ BackendFont BackendMeasureFont(const char*, int) {
   font.ascent = 10;
   return font;
 }
+
+int BackendScreenWidth() { return 1 << 24; }
 
 BackendMetrics BackendSystemMetrics() {
   BackendMetrics metrics;
@@ -142,13 +157,16 @@ COLORREF BackendSysColor(int index) {
   return RGB(192, 192, 192);
 }
 
-BackendWidget* BackendCreateWindow(HWND hwnd, BackendWindowKind,
+BackendWidget* BackendCreateWindow(HWND hwnd, BackendWindowKind kind,
                                    const char* caption, int width, int height,
                                    DWORD style, BackendWidget*,
                                    const BackendFont&) {
   auto* w = new BackendWidget;
   w->hwnd = hwnd;
   w->isWindow = true;
+  w->messageBox = kind == BackendWindowKind::MessageBox;
+  if (w->messageBox)
+    N().boxes.push_back(Win32ShownMessageBox{caption ? caption : "", ""});
   w->caption = caption ? caption : "";
   w->rect = RECT{0, 0, width, height};
   w->style = style;
@@ -156,10 +174,14 @@ BackendWidget* BackendCreateWindow(HWND hwnd, BackendWindowKind,
   return w;
 }
 
-BackendWidget* BackendCreateControl(HWND hwnd, BackendWidget*,
+BackendWidget* BackendCreateControl(HWND hwnd, BackendWidget* window,
                                     BackendControl kind, const RECT& rect,
                                     DWORD style, const char* text,
                                     const IconImage*, const BackendFont&) {
+  // A message box's text, as the program gave it (no line is wrapped on
+  // the null backend's wide screen).
+  if (window->messageBox && kind == BackendControl::StaticText)
+    N().boxes.back().text = text ? text : "";
   auto* w = new BackendWidget;
   w->hwnd = hwnd;
   w->kind = kind;
@@ -281,16 +303,6 @@ bool BackendChooseFile(const BackendFileRequest&,
   return false;
 }
 
-int BackendMessageBox(const char* text, const char* caption, UINT type) {
-  NullState& n = N();
-  n.boxes.push_back(
-      Win32ShownMessageBox{caption ? caption : "", text ? text : "", type});
-  if (n.boxAnswers.empty()) return DismissAnswer(type);
-  const int id = n.boxAnswers.front();
-  n.boxAnswers.pop_front();
-  return id;
-}
-
 // ---- win32_testing.h ----
 
 void Win32AnswerNextFileDialog(const char* path) {
@@ -317,6 +329,8 @@ std::vector<std::vector<Win32ShownMenuItem>> Win32TakeMenus() {
 void Win32ScriptStep(std::function<void()> step) {
   N().steps.push_back(std::move(step));
 }
+
+void Win32ClearScript() { N().steps.clear(); }
 
 bool Win32RunPending() {
   for (;;) {

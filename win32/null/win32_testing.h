@@ -5,8 +5,10 @@
 // memory, and whatever a person would do is scripted here.
 //
 // A test's script runs step by step whenever the program waits for input;
-// a wait with nothing scripted and no timer due is a test fault (it would
-// never end), reported on standard error before the process aborts.
+// once it is done, a message box still open is answered (by what the test
+// queued, else by its Cancel, No or OK button). A wait with nothing to do and no timer
+// due is a test fault (it would never end), reported on standard error
+// before the process aborts.
 #pragma once
 
 #include <windows.h>
@@ -33,7 +35,6 @@ void Win32SetUnattended(bool unattended);
 struct Win32ShownMessageBox {
   std::string caption;
   std::string text;
-  UINT type;
 };
 // The message boxes shown since the last call, oldest first.
 std::vector<Win32ShownMessageBox> Win32TakeMessageBoxes();
@@ -50,6 +51,8 @@ std::vector<std::vector<Win32ShownMenuItem>> Win32TakeMenus();
 // backend.h (Win32ReportKey, Win32ReportClick, ...). Steps run in order, one
 // per wait.
 void Win32ScriptStep(std::function<void()> step);
+// Drops the steps not run yet.
+void Win32ClearScript();
 // Runs the program's message loop (PeekMessage, TranslateMessage,
 // DispatchMessage) until every posted message and scripted step is done, or
 // the quit request comes (then true).
