@@ -14,19 +14,7 @@ runtime=$(mktemp -d)
 trap 'for pid in ${APP_PID:-} ${WM_PID:-}; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work" "$wm_home" "$runtime"' EXIT
 
-HOME=$wm_home dbus-run-session -- xfwm4 --compositor=off >"$wm_home/log" 2>&1 &
-WM_PID=$!
-# Ready once it names itself on the root window.
-i=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  i=$((i + 1))
-  if [ $i -gt 100 ] || ! kill -0 "$WM_PID" 2>/dev/null; then
-    cat "$wm_home/log" >&2
-    fail "the window manager did not start"
-  fi
-  sleep 0.1
-done
-sleep 1
+start_window_manager "$wm_home"
 
 mkdir -p "$OUT" "$work/drafts"
 printf 'Hello world\r\n' >"$work/notes.txt"
@@ -44,21 +32,6 @@ cancel() {
   fail "the $1 chooser stayed"
 }
 
-# shoot TITLE OUT.png: the window titled TITLE with its frame.
-shoot() {
-  id=$(wait_window "$1") || fail "no '$1' window"
-  sleep 1
-  info=$(xwininfo -id "$id")
-  X=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
-  Y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
-  WIDTH=$(echo "$info" | sed -n 's/.*Width: *//p')
-  HEIGHT=$(echo "$info" | sed -n 's/.*Height: *//p')
-  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
-  left=${extents%%,*}; rest=${extents#*,}; right=${rest%%,*}; rest=${rest#*,}
-  top=${rest%%,*}; bottom=${rest#*,}
-  import -window root -crop "$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))" "$2"
-  echo "wrote $2"
-}
 
 for chooser in desktop fallback; do
   if [ $chooser = fallback ]; then

@@ -30,6 +30,10 @@ fi
 # APP_CWD when set) and sets APP_PID and WIN (the X window id of the window
 # titled TITLE).
 start_app() {
+  case $1 in
+    /*) ;;
+    *) set -- "$PWD/$1" "$2" ;;  # APP_CWD must not change what it names
+  esac
   app_home=$(mktemp -d)
   (
     cd "${APP_CWD:-.}" &&
@@ -133,4 +137,38 @@ wait_exit() {
   else
     EXIT_STATUS=killed
   fi
+}
+
+# start_window_manager DIR: xfwm4 on the display, with its own home DIR and
+# session bus, for runs where frames and focus matter; sets WM_PID. Ready
+# once it names itself on the root window.
+start_window_manager() {
+  HOME=$1 dbus-run-session -- xfwm4 --compositor=off >"$1/log" 2>&1 &
+  WM_PID=$!
+  i=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    i=$((i + 1))
+    if [ $i -gt 100 ] || ! kill -0 "$WM_PID" 2>/dev/null; then
+      cat "$1/log" >&2
+      fail "the window manager did not start"
+    fi
+    sleep 0.1
+  done
+  sleep 1
+}
+
+# shoot TITLE OUT.png: the visible window titled TITLE, with its frame.
+shoot() {
+  id=$(wait_window "$1") || fail "no '$1' window"
+  sleep 1
+  info=$(xwininfo -id "$id")
+  X=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
+  Y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+  WIDTH=$(echo "$info" | sed -n 's/.*Width: *//p')
+  HEIGHT=$(echo "$info" | sed -n 's/.*Height: *//p')
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  left=${extents%%,*}; rest=${extents#*,}; right=${rest%%,*}; rest=${rest#*,}
+  top=${rest%%,*}; bottom=${rest#*,}
+  import -window root -crop "$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))" "$2"
+  echo "wrote $2"
 }
