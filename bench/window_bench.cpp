@@ -28,6 +28,7 @@
 #include "main_window.h"
 #include "resource.h"
 #include "scripted_dialogs.h"
+#include "support/resident_memory.h"
 #include "translate.h"
 
 extern const Win32Module Win32ProgramModule;
@@ -77,13 +78,6 @@ HWND OpenMainWindow() {
   return window;
 }
 
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
 
 // Runs `child` in a fresh process; its figures come back through a pipe.
 std::vector<double> InChild(const std::function<std::vector<double>()>& child,

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "about_box.h"
+#include "main_window.h"
 #include "backend.h"
 #include "resource.h"
+#include "support/main_window_test.h"
 
 // The program's resources, compiled from ui/zorkel.rc for this test.
-extern const Win32Module kAboutTestProgram;
 
 // Set by WinMain in the program; here by the test.
-HINSTANCE g_instance;
 
 namespace {
 
@@ -70,8 +70,7 @@ TEST(AboutCredits, EachLineCarriesItsPart) {
 class AboutBoxTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(BackendOpen("about_credits_test")) << "needs an X display";
-    g_instance = Win32InstanceOf(kAboutTestProgram);
+    UseProgramModule();
   }
 };
 

@@ -28,10 +28,8 @@
 #include "main_window.h"
 #include "resource.h"
 #include "support/dialog_text.h"
+#include "support/main_window_test.h"
 #include "support/test_files.h"
-
-extern const Win32Module Win32ProgramModule;
-HINSTANCE g_instance;
 
 namespace fs = std::filesystem;
 using file_faults::Call;
@@ -62,39 +60,12 @@ int OpenDescriptors() {
   return count;
 }
 
-class FileFaultsTest : public testing::Test {
+class FileFaultsTest : public MainWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    // Once per process: each opening makes a new connection.
-    static const bool opened = BackendOpen("file_faults_test");
-    ASSERT_TRUE(opened) << "needs an X display";
-  }
-
-  void SetUp() override {
-    Win32SetUnattended(true);
-    Win32TakeMessageBoxes();
-    g_instance = Win32InstanceOf(Win32ProgramModule);
-    window_ = CreateDialogParamA(g_instance, MAKEINTRESOURCEA(IDD_MAIN),
-                                 nullptr, MainDialogProc, 0);
-    ASSERT_NE(window_, nullptr);
-    dir_ = fs::path(testing::TempDir()) /
-           ("file_faults_test_" + std::to_string(getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-
   void TearDown() override {
     file_faults::Disarm();
-    DestroyWindow(window_);
-    fs::remove_all(dir_);
-    Win32SetUnattended(false);
+    MainWindowTest::TearDown();
   }
-
-  void SetText(const std::string& text) {
-    SetDialogItemText(window_, IDC_TEXT, text);
-  }
-  std::string Text() { return DialogItemText(window_, IDC_TEXT); }
 
   // Presses the command with the file dialog answered and the rules armed
   // for that command only. A command that never returns (a loop that makes
@@ -125,8 +96,6 @@ class FileFaultsTest : public testing::Test {
     return names;
   }
 
-  HWND window_ = nullptr;
-  fs::path dir_;
   std::vector<int> fired_;
 };
 

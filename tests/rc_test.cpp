@@ -28,7 +28,7 @@ extern const Win32Module kRcControls;
 extern const Win32Module kRcExpressions;
 extern const Win32Module kRcPreprocess;
 extern const Win32Module kRcAbout;
-extern const Win32Module kRcProgram;
+extern const Win32Module Win32ProgramModule;
 
 namespace {
 
@@ -212,7 +212,7 @@ TEST(RcPreprocessor, BranchesIncludesAndHeaders) {
 }
 
 TEST(RcProgramScripts, MainWindow) {
-  const Win32DialogTemplate& main = Dialog(kRcProgram, IDD_MAIN);
+  const Win32DialogTemplate& main = Dialog(Win32ProgramModule, IDD_MAIN);
   EXPECT_EQ(main.style, DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION |
                             WS_SYSMENU | WS_MINIMIZEBOX);
   EXPECT_EQ(main.cx, 304);
@@ -241,7 +241,7 @@ TEST(RcProgramScripts, MainWindow) {
           {"STATIC", "", IDI_MAIN, IDC_STATIC, kChild | SS_ICON, 0, 259, 139,
            21, 20},
       });
-  EXPECT_EQ(IconBytes(kRcProgram, IDI_MAIN), ReadFile(ZORKEL_ICON_FILE));
+  EXPECT_EQ(IconBytes(Win32ProgramModule, IDI_MAIN), ReadFile(ZORKEL_ICON_FILE));
 }
 
 TEST(RcProgramScripts, AboutBox) {

@@ -34,17 +34,16 @@
 #endif
 
 #include "backend.h"
-#include "backend.h"
 #include "support/keys.h"
 #include "main_window.h"
 #include "resource.h"
 #include "translate.h"
 #include "support/dialog_text.h"
+#include "support/main_window_test.h"
+#include "support/resident_memory.h"
 #include "support/test_files.h"
 #include "support/test_random.h"
 
-extern const Win32Module Win32ProgramModule;
-HINSTANCE g_instance;
 
 namespace fs = std::filesystem;
 
@@ -103,13 +102,6 @@ std::string RandomText(Script& script) {
   return text;
 }
 
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
 
 // Under AddressSanitizer each action costs several times as much.
 std::size_t ActionCount() {
@@ -244,28 +236,15 @@ Action PickAction(Script& script) {
   return kType;
 }
 
-class SoakTest : public testing::Test {
+class SoakTest : public MainWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    static const bool opened = BackendOpen("soak_test");
-    ASSERT_TRUE(opened) << "needs an X display";
-  }
-
   void SetUp() override {
-    Win32SetUnattended(true);
-    Win32TakeMessageBoxes();
-    g_instance = Win32InstanceOf(Win32ProgramModule);
-    g_main = CreateDialogParamA(g_instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr,
-                                MainDialogProc, 0);
-    ASSERT_NE(g_main, nullptr);
+    MainWindowTest::SetUp();
+    g_main = window_;
     ShowWindow(g_main, SW_SHOWNORMAL);
     helper_ = CreateDialogParamA(g_instance, MAKEINTRESOURCEA(IDD_ABOUT),
                                  nullptr, HelperProc, 0);
     ASSERT_NE(helper_, nullptr);
-    dir_ = fs::path(testing::TempDir()) /
-           ("soak_test_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     model_.random = ProcessRandom();
   }
 
@@ -273,8 +252,7 @@ class SoakTest : public testing::Test {
     DestroyWindow(g_main);
     Pump();  // what is left for the windows
     DestroyWindow(helper_);
-    fs::remove_all(dir_);
-    Win32SetUnattended(false);
+    MainWindowTest::TearDown();
   }
 
   // Dispatches posted messages until none is left, those posted meanwhile
@@ -490,7 +468,6 @@ class SoakTest : public testing::Test {
   }
 
   HWND helper_ = nullptr;
-  fs::path dir_;
   Script script_{0x5EED'2026'0001u};
   Model model_;
   std::vector<std::string> expected_;  // parts of the messages due, in order

@@ -35,11 +35,9 @@
 #include "resource.h"
 #include "text_file.h"
 #include "support/dialog_text.h"
+#include "support/main_window_test.h"
 #include "support/test_files.h"
 #include "translate.h"
-
-extern const Win32Module Win32ProgramModule;
-HINSTANCE g_instance;
 
 namespace fs = std::filesystem;
 
@@ -53,48 +51,20 @@ std::string EveryByte() {
 
 bool g_privateMounts = false;
 
-class TextFileTest : public testing::Test {
+class TextFileTest : public MainWindowTest {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(BackendOpen("textfile_test")) << "needs an X display";
     // Mounts made by these tests stay inside this process.
     g_privateMounts =
         unshare(CLONE_NEWNS) == 0 &&
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   }
 
-  void SetUp() override {
-    Win32SetUnattended(true);
-    Win32TakeMessageBoxes();
-    g_instance = Win32InstanceOf(Win32ProgramModule);
-    window_ = CreateDialogParamA(g_instance, MAKEINTRESOURCEA(IDD_MAIN),
-                                 nullptr, MainDialogProc, 0);
-    ASSERT_NE(window_, nullptr);
-    dir_ = fs::path(testing::TempDir()) /
-           ("textfile_test_" + std::to_string(getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-
   void TearDown() override {
     for (const fs::path& mountPoint : mounts_)
       umount2(mountPoint.c_str(), MNT_DETACH);
-    DestroyWindow(window_);
-    fs::remove_all(dir_);
-    Win32SetUnattended(false);
+    MainWindowTest::TearDown();
   }
-
-  void SetText(const std::string& text) {
-    SetDialogItemText(window_, IDC_TEXT, text);
-  }
-  std::string Text() { return DialogItemText(window_, IDC_TEXT); }
-  void Press(int command, const char* answer) {
-    Win32AnswerNextFileDialog(answer);
-    SendMessageA(window_, WM_COMMAND, static_cast<WPARAM>(command), 0);
-  }
-  void Save(const fs::path& path) { Press(IDC_SAVE, path.c_str()); }
-  void Load(const fs::path& path) { Press(IDC_LOAD, path.c_str()); }
 
   // The one message shown since the last call; fails when there was none
   // or more than one.
@@ -124,8 +94,6 @@ class TextFileTest : public testing::Test {
     return where;
   }
 
-  HWND window_ = nullptr;
-  fs::path dir_;
   std::vector<fs::path> mounts_;
 };
 
