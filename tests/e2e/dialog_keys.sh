@@ -2,7 +2,8 @@
 # The dialog manager's keys end to end, through real X input: Tab to "Quit"
 # and Enter ends the program with 0 (Enter presses the push button that has
 # the focus, not "Translate !"); Tab to "Load file..." and Enter opens the
-# Open dialog; a message box closed with Enter.
+# Open dialog; a message box, centred over the main window, closed with
+# Enter; the window's icon name is its caption.
 # Usage: dialog_keys.sh ZORKEL
 . "$(dirname "$0")/lib.sh"
 ZORKEL=$1
@@ -21,6 +22,11 @@ tab() {
 # The tab order: the text area, Rand mode, Hard mode, Load file...,
 # Translate !, Save file..., Quit, About..., Clear.
 start_app "$ZORKEL" "$TITLE"
+# The icon name is the whole caption.
+for property in WM_ICON_NAME _NET_WM_ICON_NAME; do
+  xprop -id "$WIN" "$property" | grep -qF "\"$TITLE\"" ||
+    fail "$property is $(xprop -id "$WIN" "$property")"
+done
 xdotool mousemove --window "$WIN" 5 5
 xdotool type --delay 20 'kept'
 tab 6
@@ -45,6 +51,13 @@ xdotool type --delay 20 /dev/null
 sleep 0.6
 xdotool key Return
 box=$(wait_window "Zorkel") || fail "no message box about /dev/null"
+# Centred over the main window, not under the pointer.
+eval "$(xdotool getwindowgeometry --shell "$WIN" | sed 's/^/MAIN_/')"
+eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/BOX_/')"
+dx=$(( (BOX_X + BOX_WIDTH / 2) - (MAIN_X + MAIN_WIDTH / 2) ))
+dy=$(( (BOX_Y + BOX_HEIGHT / 2) - (MAIN_Y + MAIN_HEIGHT / 2) ))
+[ "${dx#-}" -le 20 ] && [ "${dy#-}" -le 20 ] ||
+  fail "the message box is not centred over the main window ($dx, $dy off)"
 xdotool mousemove --window "$box" 10 10
 settle
 xdotool key Return

@@ -46,24 +46,64 @@ class Reporting : public Base {
   HWND hwnd_;
 };
 
+int ScaledLine() {
+  return std::max(1, static_cast<int>(std::lround(DisplayScale())));
+}
+
+// The dotted frame of the control that has the focus, as thick as the
+// display's scale asks (FLTK's own is always one pixel).
+void DrawFocusFrame(int x, int y, int w, int h) {
+  fl_color(FL_BLACK);
+  fl_line_style(FL_DOT, ScaledLine());
+  fl_rect(x, y, w, h);
+  fl_line_style(0);
+}
+
 class PushButton : public Reporting<Fl_Button> {
  public:
   PushButton(HWND hwnd, int x, int y, int w, int h, const BackendWidget& self)
       : Reporting<Fl_Button>(hwnd, x, y, w, h), self_(self) {}
   void draw() override {
+    const bool focusable = visible_focus() != 0;
+    clear_visible_focus();
     Reporting<Fl_Button>::draw();
+    if (focusable) set_visible_focus();
+    if (Fl::focus() == this) {
+      const int inset = 4 * ScaledLine();
+      DrawFocusFrame(x() + inset, y() + inset, w() - 2 * inset,
+                     h() - 2 * inset);
+    }
     // The platform marks the default push button with a dark frame.
     if (self_.isDefault) {
       fl_color(FL_BLACK);
-      const int line =
-          std::max(1, static_cast<int>(std::lround(DisplayScale())));
-      for (int i = 0; i < line; ++i)
+      for (int i = 0; i < ScaledLine(); ++i)
         fl_rect(x() + i, y() + i, w() - 2 * i, h() - 2 * i);
     }
   }
 
  private:
   const BackendWidget& self_;
+};
+
+class CheckBox : public Reporting<Fl_Check_Button> {
+ public:
+  using Reporting<Fl_Check_Button>::Reporting;
+  void draw() override {
+    const bool focusable = visible_focus() != 0;
+    clear_visible_focus();
+    Reporting<Fl_Check_Button>::draw();
+    if (focusable) set_visible_focus();
+    if (Fl::focus() != this) return;
+    // Around the label, where Fl_Light_Button draws it.
+    const int box = std::min(labelsize(), h());
+    const int dx = Fl::box_dx(this->box()) + 2;
+    int lw = 0, lh = 0;
+    fl_font(labelfont(), labelsize());
+    measure_label(lw, lh);
+    const int lx = x() + box + 2 * dx - 2;
+    DrawFocusFrame(lx, y() + (h() - lh) / 2 - 1,
+                   std::min(lw + 4, x() + w() - lx), lh + 2);
+  }
 };
 
 class DialogWindow : public Fl_Double_Window {
@@ -227,7 +267,7 @@ BackendWidget* BackendCreateControl(HWND hwnd, BackendWidget* window,
       widget->align(FL_ALIGN_CENTER | FL_ALIGN_CLIP);
       break;
     case BackendControl::CheckBox:
-      widget = new Reporting<Fl_Check_Button>(hwnd, x, y, w, h);
+      widget = new CheckBox(hwnd, x, y, w, h);
       widget->callback(CheckBoxCallback, hwnd);
       widget->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
       break;
