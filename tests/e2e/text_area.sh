@@ -204,6 +204,18 @@ settle
 expect_clipboard ZZ "Select All"
 echo "ok - the right-click menu's Undo, Cut, Copy, Paste, Delete and Select All"
 
+# ---- The primary selection, both ways ----
+xdotool key ctrl+a
+settle
+[ "$(xclip -o -selection primary 2>/dev/null)" = ZZ ] ||
+  fail "the selection is not the primary selection: '$(xclip -o -selection primary 2>/dev/null)'"
+printf 'PRIM' | xclip -selection primary -i
+click_du 121 83 304 172
+xdotool click 2
+settle
+expect_text "ZZPRIM" "a middle click pastes the primary selection at the pointer"
+echo "ok - the primary selection goes out when selected and comes in with the middle button"
+
 # The About box's credits: read-only, with Copy and Select All.
 click_du 272 124 304 172  # About...
 box=$(wait_window "About...") || fail "no About box"
