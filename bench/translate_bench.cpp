@@ -38,13 +38,18 @@ namespace {
 
 constexpr std::size_t kSizes[] = {64 << 10, 1 << 20, 64 << 20};
 
-enum class Kind { kFast, kReference, kMemcpy };
-constexpr Kind kKinds[] = {Kind::kFast, Kind::kReference, Kind::kMemcpy};
+// kPortable is the fast pass on its portable path, measured where the fast
+// pass takes another path.
+enum class Kind { kFast, kPortable, kReference, kMemcpy };
+constexpr Kind kKinds[] = {Kind::kFast, Kind::kPortable, Kind::kReference,
+                           Kind::kMemcpy};
 
 const char* KindName(Kind kind) {
   switch (kind) {
     case Kind::kFast:
       return "fast";
+    case Kind::kPortable:
+      return "portable";
     case Kind::kReference:
       return "reference";
     case Kind::kMemcpy:
@@ -103,6 +108,10 @@ void RunCase(benchmark::State& state, Kind kind, Modes m, std::size_t size) {
       case Kind::kFast:
         TranslateText(source, buffer.data(), size, m.rand, m.hard);
         break;
+      case Kind::kPortable:
+        TranslateTextOnPath(TranslatePath::kPortable, source, buffer.data(),
+                            size, m.rand, m.hard);
+        break;
       case Kind::kReference:
         TranslateTextReference(source, buffer.data(), size, m.rand, m.hard);
         break;
@@ -121,6 +130,9 @@ void RunCase(benchmark::State& state, Kind kind, Modes m, std::size_t size) {
 void RegisterCases() {
   for (const std::size_t size : kSizes) {
     for (const Kind kind : kKinds) {
+      if (kind == Kind::kPortable &&
+          FastestTranslatePath() == TranslatePath::kPortable)
+        continue;
       for (const Modes m : kAllModes) {
         benchmark::RegisterBenchmark(CaseName(kind, m, size).c_str(),
                                      [kind, m, size](benchmark::State& state) {

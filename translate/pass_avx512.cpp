@@ -17,6 +17,7 @@
 
 #include <immintrin.h>
 
+#include "orbit_pass.h"
 #include "rand_walk.h"
 
 #define ZORKEL_AVX512                                         \
@@ -43,6 +44,9 @@ struct BextrBitField {
   }
 };
 
+// How far ahead of the batch in hand the text is asked into the cache.
+constexpr std::size_t kPrefetchBytes = 2048;
+
 // What the batch code keeps in registers.
 struct Consts {
   __m512i iota;                 // byte i: i
@@ -51,14 +55,16 @@ struct Consts {
   __m512i halfFlag;             // 0x40 in the upper 32 bytes
   __m512i firstLow, firstHigh;  // Tables::vectorFirst
   __m512i countLow, countHigh;  // Tables::vectorCount
+  __m512i rowCount;             // Tables::vectorRowCount
   __m512i alternatives;
   __m512i sixteenMul, sixteenAdd;  // dword i: 16 * i draws
   __m512i unitMul, unitAdd;        // dword i: i draws
-  __m512i divMul, divShift;
+  __m512 divInverse;
+  __m512i lowBytes;  // byte i: 4 * i, the low byte of dword i
+  __m512i caseBit;    // 0x20 in every byte
   // Rebuilding first draws from step indices (StepFirsts).
   __m512i threeBits;   // byte s: 3 * s, a bit offset for multishift
   __m512i hardFirsts;  // byte 3s + b: where StepFirsts finds it
-  __m512i randFirsts;  // byte 4s + b: the same for 4-byte steps
 };
 
 ZORKEL_AVX512 Consts LoadConsts(const Tables& t) {
@@ -73,6 +79,7 @@ ZORKEL_AVX512 Consts LoadConsts(const Tables& t) {
   k.firstHigh = _mm512_load_si512(t.vectorFirst + 64);
   k.countLow = _mm512_load_si512(t.vectorCount);
   k.countHigh = _mm512_load_si512(t.vectorCount + 64);
+  k.rowCount = _mm512_load_si512(t.vectorRowCount);
   k.alternatives = _mm512_load_si512(t.vectorAlternatives);
   alignas(64) std::uint32_t dwords[16];
   for (int i = 0; i < 16; ++i) dwords[i] = t.jumpMul[16 * i];
@@ -81,8 +88,10 @@ ZORKEL_AVX512 Consts LoadConsts(const Tables& t) {
   k.sixteenAdd = _mm512_load_si512(dwords);
   k.unitMul = _mm512_loadu_si512(t.jumpMul);
   k.unitAdd = _mm512_loadu_si512(t.jumpAdd);
-  k.divMul = _mm512_load_si512(t.divMul);
-  k.divShift = _mm512_load_si512(t.divShift);
+  k.divInverse = _mm512_load_ps(t.divInverse);
+  for (int i = 0; i < 64; ++i) bytes[i] = static_cast<std::uint8_t>(4 * i);
+  k.lowBytes = _mm512_load_si512(bytes);
+  k.caseBit = _mm512_set1_epi8(0x20);
   for (int i = 0; i < 64; ++i) bytes[i] = static_cast<std::uint8_t>(3 * i);
   k.threeBits = _mm512_load_si512(bytes);
   // StepFirsts packs two word vectors into bytes 2s, 2s + 1 of one source
@@ -93,11 +102,6 @@ ZORKEL_AVX512 Consts LoadConsts(const Tables& t) {
   }
   bytes[63] = 2 * kRandHardSteps;
   k.hardFirsts = _mm512_load_si512(bytes);
-  for (int j = 0; j < 64; ++j) {
-    const int s = j / 4, b = j % 4;
-    bytes[j] = static_cast<std::uint8_t>((b >= 2 ? 64 : 0) + 2 * s + b % 2);
-  }
-  k.randFirsts = _mm512_load_si512(bytes);
   return k;
 }
 
@@ -110,6 +114,21 @@ ZORKEL_AVX512 inline __m512i ApplyCase(__m512i in, __mmask64 lower) {
       _mm512_sub_epi8(lowered, _mm512_set1_epi8('a')), _mm512_set1_epi8(26));
   const __m512i out = _mm512_mask_mov_epi8(in, letter & ~lower, raised);
   return _mm512_mask_mov_epi8(out, letter & lower, lowered);
+}
+
+// The letters that are no look-alike keys in the case their bit asks for
+// (set: lower), other bytes as they are; `first` is Keys::first of `in`.
+ZORKEL_AVX512 inline __m512i CaseOfOtherLetters(const Consts& k, __m512i in,
+                                                __m512i first,
+                                                __mmask64 lower) {
+  // 0x20 in the bytes below 0x80 whose entry says letter (Tables::vectorFirst
+  // has 0x40 for them): bit 6 of the entry and bit 7 of the byte moved to
+  // bit 5.
+  const __m512i letter = _mm512_ternarylogic_epi32(
+      _mm512_srli_epi16(first, 1), _mm512_srli_epi16(in, 2), k.caseBit, 0x20);
+  const __m512i cases = _mm512_maskz_mov_epi8(lower, k.caseBit);
+  // letter ? (in & ~0x20) | case : in, bit by bit.
+  return _mm512_ternarylogic_epi32(in, letter, cases, 0xB8);
 }
 
 // Which bytes have look-alikes, and for those the index of their row's first
@@ -182,37 +201,23 @@ ZORKEL_AVX512 inline __m128i Remainders16(const Consts& k, __m512i bases,
       _mm512_and_si512(_mm512_srli_epi32(StatesAfter(k, draws, bases), 16),
                        _mm512_set1_epi32(0x7FFF));
   const __m512i n = _mm512_cvtepu8_epi32(counts);
-  const __m512i quotient = _mm512_srlv_epi32(
-      _mm512_mullo_epi32(value, _mm512_permutexvar_epi32(n, k.divMul)),
-      _mm512_permutexvar_epi32(n, k.divShift));
-  return _mm512_cvtepi32_epi8(
-      _mm512_sub_epi32(value, _mm512_mullo_epi32(quotient, n)));
+  const __m512i quotient = _mm512_cvttps_epi32(
+      _mm512_mul_ps(_mm512_cvtepi32_ps(value),
+                    _mm512_permutexvar_ps(n, k.divInverse)));
+  // Quotient and count are below 2^15: a 16-bit multiply-add gives their
+  // product in one instruction.
+  const __m512i remainder =
+      _mm512_sub_epi32(value, _mm512_madd_epi16(quotient, n));
+  return _mm512_castsi512_si128(
+      _mm512_permutexvar_epi8(k.lowBytes, remainder));
 }
 
-// For the bytes in `full`, whose rows have three or more alternatives and so
-// need the whole value of their look-alike draw first[j] + kDraw, the
-// remainder that picks the alternative; 0 for other bytes. The bytes are
-// gathered to the front, 16 at a time (rarely more than 16 in a batch), and
-// spread back.
-template <unsigned kDraw>
-ZORKEL_AVX512 inline __m512i FullRemainders(const Consts& k, __mmask64 full,
-                                            __m512i first, __m512i count,
-                                            std::uint32_t state) {
-  const std::uint32_t afterOne = state * kMultiplier + kIncrement;
-  const __m512i bases = _mm512_add_epi32(
-      _mm512_mullo_epi32(k.sixteenMul,
-                         _mm512_set1_epi32(static_cast<int>(afterOne))),
-      k.sixteenAdd);
-  const __m512i draws = _mm512_maskz_compress_epi8(
-      full, _mm512_add_epi8(first, _mm512_set1_epi8(kDraw)));
-  const __m512i counts = _mm512_maskz_compress_epi8(full, count);
-  const __m128i front = Remainders16(k, bases, _mm512_castsi512_si128(draws),
-                                     _mm512_castsi512_si128(counts));
-  const unsigned n =
-      static_cast<unsigned>(_mm_popcnt_u64(_cvtmask64_u64(full)));
-  if (n <= 16)
-    return _mm512_maskz_expand_epi8(full, _mm512_castsi128_si512(front));
-
+// FullRemainders for the rare batch with more than 16 such bytes: the
+// remainders past the first 16, beside `front`. Kept out of line, so that
+// the common case keeps its registers.
+ZORKEL_AVX512 __attribute__((noinline, cold)) __m512i MoreRemainders(
+    const Consts& k, __m512i bases, __m512i draws, __m512i counts,
+    __m128i front, unsigned n) {
   alignas(64) std::uint8_t d[64], c[64], remainders[64];
   _mm512_store_si512(d, draws);
   _mm512_store_si512(c, counts);
@@ -224,7 +229,31 @@ ZORKEL_AVX512 inline __m512i FullRemainders(const Consts& k, __mmask64 full,
                      _mm_load_si128(reinterpret_cast<const __m128i*>(d + g)),
                      _mm_load_si128(reinterpret_cast<const __m128i*>(c + g))));
   }
-  return _mm512_maskz_expand_epi8(full, _mm512_load_si512(remainders));
+  return _mm512_load_si512(remainders);
+}
+
+// For the bytes in `full`, whose rows have three or more alternatives and so
+// need the whole value of their look-alike draw, the remainder that picks
+// the alternative; 0 for other bytes. The caller gathers those bytes to the
+// front of `draws` (the look-alike draw of each, counted from the batch's
+// first draw, less one) and `counts` (its row's count); they are worked 16
+// at a time, rarely more than 16 in a batch, and spread back.
+ZORKEL_AVX512 inline __m512i FullRemainders(const Consts& k, __mmask64 full,
+                                            __m512i draws, __m512i counts,
+                                            std::uint32_t state) {
+  const std::uint32_t afterOne = state * kMultiplier + kIncrement;
+  const __m512i bases = _mm512_add_epi32(
+      _mm512_mullo_epi32(k.sixteenMul,
+                         _mm512_set1_epi32(static_cast<int>(afterOne))),
+      k.sixteenAdd);
+  const __m128i front = Remainders16(k, bases, _mm512_castsi512_si128(draws),
+                                     _mm512_castsi512_si128(counts));
+  const unsigned n =
+      static_cast<unsigned>(_mm_popcnt_u64(_cvtmask64_u64(full)));
+  const __m512i remainders =
+      n <= 16 ? _mm512_castsi128_si512(front)
+              : MoreRemainders(k, bases, draws, counts, front, n);
+  return _mm512_maskz_expand_epi8(full, remainders);
 }
 
 // Byte s: bits 3s..3s+2 of `eligible`, the look-alike flags of step s of
@@ -265,49 +294,30 @@ ZORKEL_AVX512 inline __m512i ExclusiveSums(__m512i v) {
 // The first draw of each byte of a batch, counted from the batch's first
 // draw, from the walk's step indices (RandWalk::Batch): within a step, byte
 // b + 1 starts 2 draws after byte b, one more when b's coin (the index bit
-// where b starts) is odd, and in Hard mode one more again when b also has
-// look-alikes. Each word lane takes one step; a prefix sum places the steps.
-template <bool kHard>
+// where b starts) is odd, and one more again when b also has look-alikes.
+// Each word lane takes one step; a prefix sum places the steps.
 ZORKEL_AVX512 inline __m512i StepFirsts(const Consts& k,
                                         const std::uint16_t* steps,
                                         std::uint64_t eligible) {
   const __m512i index = _mm512_load_si512(steps);
   const __m512i one = _mm512_set1_epi16(1);
   const __m512i two = _mm512_set1_epi16(2);
-  if constexpr (kHard) {
-    const __m512i flags =
-        _mm512_cvtepu8_epi16(_mm512_castsi512_si256(StepFlags(k, eligible)));
-    // 2 + (coin << flag): 2, 3, or 4 with a look-alike draw.
-    auto next = [&](__m512i at, int b) ZORKEL_AVX512 {
-      const __m512i coin = _mm512_and_si512(_mm512_srlv_epi16(index, at), one);
-      const __m512i flag = _mm512_and_si512(_mm512_srli_epi16(flags, b), one);
-      return _mm512_add_epi16(_mm512_add_epi16(at, two),
-                              _mm512_sllv_epi16(coin, flag));
-    };
-    const __m512i second = next(_mm512_setzero_si512(), 0);
-    const __m512i third = next(second, 1);
-    const __m512i sums = ExclusiveSums(next(third, 2));
-    const __m512i low = _mm512_or_si512(
-        sums, _mm512_slli_epi16(_mm512_add_epi16(sums, second), 8));
-    return _mm512_permutex2var_epi8(low, k.hardFirsts,
-                                    _mm512_add_epi16(sums, third));
-  } else {
-    auto next = [&](__m512i at) ZORKEL_AVX512 {
-      return _mm512_add_epi16(
-          _mm512_add_epi16(at, two),
-          _mm512_and_si512(_mm512_srlv_epi16(index, at), one));
-    };
-    const __m512i second = next(_mm512_setzero_si512());
-    const __m512i third = next(second);
-    const __m512i fourth = next(third);
-    const __m512i sums = ExclusiveSums(next(fourth));
-    const __m512i low = _mm512_or_si512(
-        sums, _mm512_slli_epi16(_mm512_add_epi16(sums, second), 8));
-    const __m512i high =
-        _mm512_or_si512(_mm512_add_epi16(sums, third),
-                        _mm512_slli_epi16(_mm512_add_epi16(sums, fourth), 8));
-    return _mm512_permutex2var_epi8(low, k.randFirsts, high);
-  }
+  const __m512i flags =
+      _mm512_cvtepu8_epi16(_mm512_castsi512_si256(StepFlags(k, eligible)));
+  // 2 + (coin << flag): 2, 3, or 4 with a look-alike draw.
+  auto next = [&](__m512i at, int b) ZORKEL_AVX512 {
+    const __m512i coin = _mm512_and_si512(_mm512_srlv_epi16(index, at), one);
+    const __m512i flag = _mm512_and_si512(_mm512_srli_epi16(flags, b), one);
+    return _mm512_add_epi16(_mm512_add_epi16(at, two),
+                            _mm512_sllv_epi16(coin, flag));
+  };
+  const __m512i second = next(_mm512_setzero_si512(), 0);
+  const __m512i third = next(second, 1);
+  const __m512i sums = ExclusiveSums(next(third, 2));
+  const __m512i low = _mm512_or_si512(
+      sums, _mm512_slli_epi16(_mm512_add_epi16(sums, second), 8));
+  return _mm512_permutex2var_epi8(low, k.hardFirsts,
+                                  _mm512_add_epi16(sums, third));
 }
 
 // Writes one batch in four stages, so that in Rand mode the stages can run
@@ -346,8 +356,7 @@ class BatchWriter {
     switch (stage) {
       case 0: {
         if (steps_) {
-          first_ =
-              StepFirsts<kHard>(k_, steps_, _cvtmask64_u64(keys_.eligible));
+          first_ = StepFirsts(k_, steps_, _cvtmask64_u64(keys_.eligible));
           steps_ = nullptr;
         }
         const std::uint32_t upperFirst = static_cast<std::uint32_t>(
@@ -383,8 +392,10 @@ class BatchWriter {
         if constexpr (kHard) {
           if (full_) {
             index_ =
-                _mm512_add_epi8(index_, FullRemainders<kLookalikeDraw>(
-                                            k_, full_, first_, count_, state_));
+                _mm512_add_epi8(index_, FullRemainders(k_, full_,
+                    _mm512_maskz_compress_epi8(full_, _mm512_add_epi8(
+                        first_, _mm512_set1_epi8(kLookalikeDraw))),
+                    _mm512_maskz_compress_epi8(full_, count_), state_));
           }
         }
         break;
@@ -420,74 +431,159 @@ class BatchWriter {
 // The walk of batch b + 1 runs while batch b is written: the writer's
 // stages go between the walk's step groups. Everything is inlined into the
 // loop (flatten), so that the stages and the walk share one schedule.
-template <bool kHard>
-ZORKEL_AVX512 __attribute__((flatten)) std::uint32_t RandBatches(
+ZORKEL_AVX512 __attribute__((flatten)) std::uint32_t RandHardBatches(
     const Tables& t, std::uint32_t state, std::uint32_t cycle, char* text,
     std::size_t batches) {
   const Consts k = LoadConsts(t);
   RandWalk walk(t, cycle);
-  BatchWriter<true, kHard> writer(k, t);
+  BatchWriter<true, true> writer(k, t);
   // Room for 32 words; the words past the batch's steps are never used.
   alignas(64) std::uint16_t steps[2][32] = {};
   alignas(64) std::uint16_t rows[32] = {};
   __m512i in = _mm512_loadu_si512(text);
-  Keys keys{0, _mm512_setzero_si512()};
-  if constexpr (kHard) {
-    keys = FindKeys(k, in);
-    StepRowsVector(k, _cvtmask64_u64(keys.eligible), rows);
-  }
-  std::uint32_t draws = walk.Batch<kHard, BextrBitField>(
+  Keys keys = FindKeys(k, in);
+  StepRowsVector(k, _cvtmask64_u64(keys.eligible), rows);
+  std::uint32_t draws = walk.Batch<BextrBitField>(
       _cvtmask64_u64(keys.eligible), rows, steps[0]);
   std::uint32_t before = 0;
   for (std::size_t b = 0; b < batches; ++b, text += kBatchBytes) {
+    _mm_prefetch(text + kPrefetchBytes, _MM_HINT_T0);
     writer.StartFromSteps((cycle + before) & kCycleMask, state, steps[b % 2],
                           in, keys, text);
     before += draws;
-    if constexpr (kHard) state = t.jumpMul[draws] * state + t.jumpAdd[draws];
+    state = t.jumpMul[draws] * state + t.jumpAdd[draws];
     if (b + 1 < batches) {
       in = _mm512_loadu_si512(text + kBatchBytes);
-      if constexpr (kHard) {
-        keys = FindKeys(k, in);
-        StepRowsVector(k, _cvtmask64_u64(keys.eligible), rows);
-      }
-      draws = walk.Batch<kHard, BextrBitField>(
-          _cvtmask64_u64(keys.eligible), rows, steps[(b + 1) % 2], writer);
+      keys = FindKeys(k, in);
+      StepRowsVector(k, _cvtmask64_u64(keys.eligible), rows);
+      draws = walk.Batch<BextrBitField>(_cvtmask64_u64(keys.eligible), rows,
+                                        steps[(b + 1) % 2], writer);
     } else {
       writer.Finish();
     }
   }
-  return kHard ? state : Jump(t, state, walk.draws());
+  return state;
 }
 
+// Hard mode alone, the draws of half a batch: byte j's case draw, then its
+// look-alike draw when it has look-alikes. Bit j of `cases` and `odd` is the
+// parity of byte j's case draw and of the draw after it, its look-alike draw
+// if it has one.
+struct HalfDraws {
+  std::uint32_t cases;
+  std::uint32_t odd;
+};
+
+ZORKEL_AVX512 inline HalfDraws HardHalf(const Tables& t, std::uint32_t cycle,
+                                        std::uint32_t eligible) {
+  constexpr std::uint64_t kEven = 0x5555555555555555u;
+  // Where in the half's stretch of draws (at most 64) each byte's case draw
+  // stands: a 1 for each byte and a 0 after it for its look-alike draw, from
+  // two bits a byte with the second dropped where the byte has no
+  // look-alikes.
+  const std::uint64_t keep = kEven | _pdep_u64(eligible, ~kEven);
+  const std::uint64_t firsts = _pext_u64(kEven, keep);
+  const std::uint64_t parity = ParityBits64(t, cycle);
+  return {static_cast<std::uint32_t>(_pext_u64(parity, firsts)),
+          static_cast<std::uint32_t>(_pext_u64(parity >> 1, firsts))};
+}
+
+// Hard mode alone, one batch up to the remainders of its rows of three
+// alternatives or more, which wait on the longest chain of instructions:
+// HardBatches starts the next batch before it finishes this one.
+struct HardBatch {
+  __m512i out;    // the bytes, the letters without look-alikes in case
+  __m512i index;  // Consts::alternatives index of each byte with look-alikes
+  __mmask64 eligible;
+  __mmask64 full;  // the bytes whose rows need the whole draw
+  __m512i draws;   // FullRemainders' draws and counts
+  __m512i counts;
+  std::uint32_t state;  // the state before the batch's first draw
+};
+
+ZORKEL_AVX512 inline HardBatch StartHardBatch(const Consts& k,
+                                              const Tables& t,
+                                              std::uint32_t state,
+                                              std::uint32_t cycle,
+                                              const char* text) {
+  const __m512i in = _mm512_loadu_si512(text);
+  const Keys keys = FindKeys(k, in);
+  const std::uint64_t eligible = _cvtmask64_u64(keys.eligible);
+  const auto lowEligible = static_cast<std::uint32_t>(eligible);
+  const std::uint32_t lowDraws = 32 + _mm_popcnt_u32(lowEligible);
+  const HalfDraws low = HardHalf(t, cycle, lowEligible);
+  const HalfDraws high = HardHalf(t, cycle + lowDraws,
+                                  static_cast<std::uint32_t>(eligible >> 32));
+  const std::uint64_t odd =
+      (low.odd | (std::uint64_t{high.odd} << 32)) & eligible;
+  HardBatch batch;
+  batch.eligible = keys.eligible;
+  batch.state = state;
+  // Only the letters without look-alikes keep their case draw: every byte
+  // with look-alikes is replaced.
+  batch.out = CaseOfOtherLetters(
+      k, in, keys.first,
+      _cvtu64_mask64(low.cases | (std::uint64_t{high.cases} << 32)));
+  // A row of one alternative needs nothing of its draw, a row of two only
+  // its parity, and longer rows the whole value.
+  const __m512i count = _mm512_permutexvar_epi8(keys.first, k.rowCount);
+  batch.index = _mm512_mask_add_epi8(
+      keys.first,
+      _mm512_mask_cmpeq_epi8_mask(_cvtu64_mask64(odd), count,
+                                  _mm512_set1_epi8(2)),
+      keys.first, _mm512_set1_epi8(1));
+  batch.full = _mm512_mask_cmpgt_epu8_mask(keys.eligible, count,
+                                           _mm512_set1_epi8(2));
+  // Byte j's case draw is j plus the bytes with look-alikes before it, and
+  // for a byte with look-alikes that is its rank among them; its look-alike
+  // draw comes next.
+  const __m512i places = _mm512_maskz_compress_epi8(batch.full, k.iota);
+  const __m512i ranks = _mm512_maskz_compress_epi8(
+      _pext_u64(_cvtmask64_u64(batch.full), eligible), k.iota);
+  batch.draws = _mm512_add_epi8(_mm512_add_epi8(places, ranks),
+                                _mm512_set1_epi8(1));
+  batch.counts = _mm512_permutexvar_epi8(places, count);
+  return batch;
+}
+
+ZORKEL_AVX512 inline void FinishHardBatch(const Consts& k,
+                                          const HardBatch& batch, char* text) {
+  __m512i index = batch.index;
+  if (batch.full) {
+    index = _mm512_add_epi8(index, FullRemainders(k, batch.full, batch.draws,
+                                                  batch.counts, batch.state));
+  }
+  _mm512_storeu_si512(
+      text, _mm512_mask_mov_epi8(batch.out, batch.eligible,
+                                 _mm512_permutexvar_epi8(index,
+                                                         k.alternatives)));
+}
+
+// Where the draws of each byte start goes with the text alone, so each batch
+// is worked on its own: the draw counts from bit tricks, the cases and the
+// parity of the look-alike draws straight from the parity table, and only
+// the rows of three alternatives or more from the states of their draws.
 ZORKEL_AVX512 __attribute__((flatten)) std::uint32_t HardBatches(
     const Tables& t, std::uint32_t state, std::uint32_t cycle, char* text,
     std::size_t batches) {
   const Consts k = LoadConsts(t);
-  BatchWriter<false, true> writer(k, t);
-  const __m512i zero = _mm512_setzero_si512();
-  const __m512i perQword = _mm512_set1_epi64(0x0101010101010101);
+  HardBatch batch = StartHardBatch(k, t, state, cycle, text);
   for (std::size_t b = 0; b < batches; ++b, text += kBatchBytes) {
-    const __m512i in = _mm512_loadu_si512(text);
-    const Keys keys = FindKeys(k, in);
-    // Byte j's draw comes after one draw for every byte before it and one
-    // more for every byte before it with look-alikes: j plus a prefix sum,
-    // taken within each qword by a multiply and across qwords in 3 steps.
-    const __m512i ones = _mm512_maskz_set1_epi8(keys.eligible, 1);
-    const __m512i inclusive = _mm512_mullo_epi64(ones, perQword);
-    __m512i sums =
-        _mm512_alignr_epi64(_mm512_srli_epi64(inclusive, 56), zero, 7);
-    sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 7));
-    sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 6));
-    sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 4));
-    const __m512i draws = _mm512_add_epi8(
-        _mm512_add_epi8(k.iota, _mm512_sub_epi8(inclusive, ones)),
-        _mm512_shuffle_epi8(sums, k.qwordStart));
-    writer.Start(cycle, state, draws, in, keys, text);
-    writer.Finish();
+    // The batch takes long enough that the processor's own prefetching
+    // falls behind on a text that is not in the cache.
+    _mm_prefetch(text + kPrefetchBytes, _MM_HINT_T0);
     const unsigned taken = static_cast<unsigned>(
-        kBatchBytes + _mm_popcnt_u64(_cvtmask64_u64(keys.eligible)));
+        kBatchBytes + _mm_popcnt_u64(_cvtmask64_u64(batch.eligible)));
     state = t.jumpMul[taken] * state + t.jumpAdd[taken];
     cycle = (cycle + taken) & kCycleMask;
+    if (b + 1 < batches) {
+      const HardBatch next =
+          StartHardBatch(k, t, state, cycle, text + kBatchBytes);
+      FinishHardBatch(k, batch, text);
+      batch = next;
+    } else {
+      FinishHardBatch(k, batch, text);
+    }
   }
   return state;
 }
@@ -504,7 +600,32 @@ ZORKEL_AVX512 std::uint32_t CaseBatches(const Tables& t, std::uint32_t state,
   return Jump(t, state, std::uint64_t{batches} * kBatchBytes);
 }
 
+// Lays the orbit's cases over `n` bytes (OrbitPass), 64 at a time.
+ZORKEL_AVX512 void CaseRun(char* text, const std::uint8_t* pattern,
+                           std::size_t n) {
+  const __m512i a = _mm512_set1_epi8('a');
+  const __m512i letters = _mm512_set1_epi8(26);
+  const __m512i caseBit = _mm512_set1_epi8(0x20);
+  auto block = [&](__mmask64 bytes, std::size_t at) ZORKEL_AVX512 {
+    const __m512i in = _mm512_maskz_loadu_epi8(bytes, text + at);
+    const __m512i cases = _mm512_maskz_loadu_epi8(bytes, pattern + at);
+    const __mmask64 letter = _mm512_cmplt_epu8_mask(
+        _mm512_sub_epi8(_mm512_or_si512(in, caseBit), a), letters);
+    // (in & ~0x20) | case, for the letters only.
+    const __m512i cased = _mm512_ternarylogic_epi32(in, caseBit, cases, 0xBA);
+    _mm512_mask_storeu_epi8(text + at, letter & bytes, cased);
+  };
+  std::size_t at = 0;
+  for (; at + kBatchBytes <= n; at += kBatchBytes) block(~__mmask64{0}, at);
+  if (at < n) block(_bzhi_u64(~std::uint64_t{0}, n - at), at);
+}
+
 }  // namespace
+
+std::uint32_t OrbitAvx512(const Tables& tables, std::uint32_t state,
+                          char* text, std::size_t length) {
+  return OrbitPass(tables, state, text, length, CaseRun);
+}
 
 bool Avx512Supported() {
   __builtin_cpu_init();
@@ -523,10 +644,7 @@ ZORKEL_AVX512 std::uint32_t TranslateAvx512(const Tables& tables,
                                             std::size_t batches, bool randMode,
                                             bool hardMode) {
   const std::uint32_t cycle = CycleIndex(tables, state);
-  if (randMode) {
-    return hardMode ? RandBatches<true>(tables, state, cycle, text, batches)
-                    : RandBatches<false>(tables, state, cycle, text, batches);
-  }
+  if (randMode) return RandHardBatches(tables, state, cycle, text, batches);
   return hardMode ? HardBatches(tables, state, cycle, text, batches)
                   : CaseBatches(tables, state, cycle, text, batches);
 }

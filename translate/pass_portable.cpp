@@ -1,22 +1,16 @@
 // The fast pass in plain C++: the table-driven draw walk, then each byte of a
-// batch from where its draws start. Runs anywhere; the vector paths must give
-// the same bytes.
+// batch from where its draws start; the orbit's case pattern for Rand mode
+// alone. Runs anywhere; the vector paths must give the same bytes.
 #include <bit>
 #include <cstring>
 
+#include "orbit_pass.h"
 #include "pass_kernels.h"
 #include "rand_walk.h"
 
 namespace pass {
 
 namespace {
-
-// A letter in the case the parity asks for (odd: lower), any other byte as
-// it is.
-inline unsigned char CaseByParity(unsigned char c, unsigned parity) {
-  const bool letter = static_cast<unsigned char>((c | 0x20u) - 'a') < 26;
-  return letter ? static_cast<unsigned char>((c & 0xDFu) | (parity << 5)) : c;
-}
 
 // The parity of the 4 draws from cycle position `at` (below 2^17 + 2^9).
 inline unsigned FourParityBits(const Tables& t, std::uint32_t at) {
@@ -68,26 +62,25 @@ void FinishBatch(const Tables& t, std::uint32_t cycle, std::uint32_t state,
   }
 }
 
-template <bool kHard>
-std::uint32_t RandBatches(const Tables& t, std::uint32_t state,
-                          std::uint32_t cycle, char* text,
-                          std::size_t batches) {
+std::uint32_t RandHardBatches(const Tables& t, std::uint32_t state,
+                              std::uint32_t cycle, char* text,
+                              std::size_t batches) {
   RandWalk walk(t, cycle);
-  std::uint16_t rows[kRandHardSteps] = {};
+  std::uint16_t rows[kRandHardSteps];
   std::uint16_t steps[kRandHardSteps];
   std::uint8_t first[kBatchBytes];
   for (std::size_t b = 0; b < batches; ++b, text += kBatchBytes) {
     const auto* in = reinterpret_cast<const unsigned char*>(text);
-    const std::uint64_t eligible = kHard ? EligibleBytes(t, in) : 0;
-    if constexpr (kHard) StepRows(eligible, rows);
+    const std::uint64_t eligible = EligibleBytes(t, in);
+    StepRows(eligible, rows);
     const std::uint32_t before = walk.draws();
-    const std::uint32_t draws = walk.Batch<kHard>(eligible, rows, steps);
-    FirstDraws<kHard>(t, steps, rows, first);
-    FinishBatch<true, kHard>(t, (cycle + before) & kCycleMask, state, first,
-                             eligible, text);
-    if constexpr (kHard) state = t.jumpMul[draws] * state + t.jumpAdd[draws];
+    const std::uint32_t draws = walk.Batch(eligible, rows, steps);
+    FirstDraws(t, steps, rows, first);
+    FinishBatch<true, true>(t, (cycle + before) & kCycleMask, state, first,
+                            eligible, text);
+    state = t.jumpMul[draws] * state + t.jumpAdd[draws];
   }
-  return kHard ? state : Jump(t, state, walk.draws());
+  return state;
 }
 
 std::uint32_t HardBatches(const Tables& t, std::uint32_t state,
@@ -123,16 +116,45 @@ std::uint32_t CaseBatches(const Tables& t, std::uint32_t state,
   return Jump(t, state, std::uint64_t{batches} * kBatchBytes);
 }
 
+// Lays the orbit's cases over `n` bytes (OrbitPass). Blocks of 64 bytes in
+// a loop of fixed length, on copies that cannot overlap, so that a compiler
+// can take many bytes an instruction.
+void CaseRun(char* text, const std::uint8_t* pattern, std::size_t n) {
+  auto caseBytes = [](unsigned char* out, const unsigned char* in,
+                      const std::uint8_t* cases, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned char c = in[i];
+      // 0x20 for a letter, else 0: no branch, so the loop vectorises.
+      const unsigned letter =
+          static_cast<unsigned char>((c | 0x20u) - 'a') < 26u ? 0x20u : 0u;
+      out[i] = static_cast<unsigned char>((c & ~letter) | (cases[i] & letter));
+    }
+  };
+  unsigned char in[kBatchBytes], cases[kBatchBytes], out[kBatchBytes];
+  for (; n >= kBatchBytes; n -= kBatchBytes) {
+    std::memcpy(in, text, kBatchBytes);
+    std::memcpy(cases, pattern, kBatchBytes);
+    caseBytes(out, in, cases, kBatchBytes);
+    std::memcpy(text, out, kBatchBytes);
+    text += kBatchBytes;
+    pattern += kBatchBytes;
+  }
+  auto* rest = reinterpret_cast<unsigned char*>(text);
+  caseBytes(rest, rest, pattern, n);
+}
+
 }  // namespace
+
+std::uint32_t OrbitPortable(const Tables& tables, std::uint32_t state,
+                            char* text, std::size_t length) {
+  return OrbitPass(tables, state, text, length, CaseRun);
+}
 
 std::uint32_t TranslatePortable(const Tables& tables, std::uint32_t state,
                                 char* text, std::size_t batches, bool randMode,
                                 bool hardMode) {
   const std::uint32_t cycle = CycleIndex(tables, state);
-  if (randMode) {
-    return hardMode ? RandBatches<true>(tables, state, cycle, text, batches)
-                    : RandBatches<false>(tables, state, cycle, text, batches);
-  }
+  if (randMode) return RandHardBatches(tables, state, cycle, text, batches);
   return hardMode ? HardBatches(tables, state, cycle, text, batches)
                   : CaseBatches(tables, state, cycle, text, batches);
 }

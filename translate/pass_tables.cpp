@@ -1,7 +1,9 @@
 // Building the fast pass's tables; see pass_tables.h.
 #include "pass_tables.h"
 
+#include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "translate.h"
 
@@ -26,20 +28,23 @@ std::uint32_t StepEntry(unsigned bytes, std::uint32_t parity,
   return entry | draw;
 }
 
-// Finds a multiplier below 2^16 and a shift that give v / n as
-// (v * mul) >> shift for every v below 2^15, and checks them on every such v.
-bool FindDivision(std::uint32_t n, std::uint32_t& mul, std::uint32_t& shift) {
-  for (std::uint32_t s = 32; s-- > 16;) {
-    const std::uint64_t power = std::uint64_t{1} << s;
-    const std::uint64_t m = (power + n - 1) / n;
-    if (m >= 0x10000u) continue;
+// Finds a float that gives v / n as the truncated product float(v) * inverse
+// for every v below 2^15, as the vector paths compute it, and checks it on
+// every such v: 1 / n rounded to a float, or the first float above it that
+// makes no product fall short of a whole quotient.
+bool FindInverse(std::uint32_t n, float& inverse) {
+  float candidate = 1.0f / static_cast<float>(n);
+  for (int attempt = 0; attempt < 64; ++attempt) {
     bool exact = true;
-    for (std::uint32_t v = 0; v < 0x8000u && exact; ++v)
-      exact = ((v * m) >> s) == v / n;
-    if (!exact) continue;
-    mul = static_cast<std::uint32_t>(m);
-    shift = s;
-    return true;
+    for (std::uint32_t v = 0; v < 0x8000u && exact; ++v) {
+      exact = static_cast<std::uint32_t>(static_cast<float>(v) * candidate) ==
+              v / n;
+    }
+    if (exact) {
+      inverse = candidate;
+      return true;
+    }
+    candidate = std::nextafter(candidate, 1.0f);
   }
   return false;
 }
@@ -63,11 +68,11 @@ void BuildLookalikes(Tables& t) {
   t.vectorTablesFit = true;
   std::size_t used = 0;
   for (int c = 0; c < 128; ++c) {
-    t.vectorFirst[c] = 0x80;
+    const bool letter = static_cast<unsigned>((c | 0x20) - 'a') < 26;
+    t.vectorFirst[c] = letter ? 0xC0 : 0x80;
     t.vectorCount[c] = 0;
   }
-  for (std::uint32_t& m : t.divMul) m = 0;
-  for (std::uint32_t& s : t.divShift) s = 0;
+  for (float& inverse : t.divInverse) inverse = 0;
   for (int c = 0; c < 256; ++c) {
     const std::uint32_t count = t.keyCount[c];
     if (count == 0) continue;
@@ -77,15 +82,67 @@ void BuildLookalikes(Tables& t) {
     }
     t.vectorFirst[c] = static_cast<std::uint8_t>(used);
     t.vectorCount[c] = static_cast<std::uint8_t>(count);
+    t.vectorRowCount[used] = static_cast<std::uint8_t>(count);
     for (std::uint32_t i = 0; i < count; ++i)
       t.vectorAlternatives[used++] =
           static_cast<std::uint8_t>(t.keyAlternatives[c][i]);
-    if (count >= 2 && t.divMul[count] == 0 &&
-        !FindDivision(count, t.divMul[count], t.divShift[count]))
+    if (count >= 2 && t.divInverse[count] == 0 &&
+        !FindInverse(count, t.divInverse[count]))
       t.vectorTablesFit = false;
   }
   for (std::size_t i = used; i < sizeof t.vectorAlternatives; ++i)
     t.vectorAlternatives[i] = 0;
+}
+
+// The walk of Rand mode alone from cycle position p: the next byte's start.
+std::uint32_t OrbitStep(const Tables& t, std::uint32_t p) {
+  return (p + 2 + ParityAt(t, p + 1)) & kCycleMask;
+}
+
+// Finds the loop of the walk of Rand mode alone and checks that every
+// position leads onto it. Needs Tables::parity.
+void BuildOrbit(Tables& t) {
+  t.orbitFound = false;
+  for (std::uint16_t& index : t.orbitIndex) index = kOffOrbit;
+  // However the walk goes, after as many steps as there are positions it
+  // stands on a loop.
+  std::uint32_t entry = 0;
+  for (std::uint32_t i = 0; i < kCycleLength; ++i) entry = OrbitStep(t, entry);
+  std::uint32_t bytes = 0;
+  std::uint32_t draws = 0;
+  std::uint32_t p = entry;
+  do {
+    if (bytes == kMaxOrbitBytes) return;
+    const unsigned coin = ParityAt(t, p + 1);
+    const unsigned lower = ParityAt(t, p + 2 * coin);
+    t.orbitIndex[p] = static_cast<std::uint16_t>(bytes);
+    t.orbitDraws[bytes] = draws;
+    t.orbitCase[bytes] = static_cast<std::uint8_t>(lower << 5);
+    draws += 2 + coin;
+    ++bytes;
+    p = OrbitStep(t, p);
+  } while (p != entry);
+  t.orbitBytes = bytes;
+  t.orbitDraws[bytes] = draws;
+
+  // A position from which the walk never meets the loop would be on another
+  // one. Each position is followed until it meets the loop or a position
+  // already known to lead there; meeting its own trail means another loop.
+  enum : std::uint8_t { kUnknown, kLeadsOn, kOnTrail };
+  std::vector<std::uint8_t> fate(kCycleLength, kUnknown);
+  std::vector<std::uint32_t> trail;
+  for (std::uint32_t start = 0; start < kCycleLength; ++start) {
+    trail.clear();
+    std::uint32_t q = start;
+    while (t.orbitIndex[q] == kOffOrbit && fate[q] != kLeadsOn) {
+      if (fate[q] == kOnTrail) return;
+      fate[q] = kOnTrail;
+      trail.push_back(q);
+      q = OrbitStep(t, q);
+    }
+    for (const std::uint32_t r : trail) fate[r] = kLeadsOn;
+  }
+  t.orbitFound = true;
 }
 
 void BuildTables(Tables& t) {
@@ -110,11 +167,6 @@ void BuildTables(Tables& t) {
     t.powerAdd[i] = t.powerMul[i - 1] * t.powerAdd[i - 1] + t.powerAdd[i - 1];
   }
 
-  for (std::uint32_t w = 0; w < std::size(t.randStep); ++w) {
-    t.randStep[w] = StepEntry(kRandStepBytes, w, 0);
-    t.randDraws[w] = static_cast<std::uint16_t>(
-        (t.randStep[w] & kStepDrawsMask) | (kRandStepBits << 8));
-  }
   for (std::uint32_t i = 0; i < std::size(t.randHardStep); ++i) {
     t.randHardStep[i] =
         StepEntry(kRandHardStepBytes, i & ((1u << kRandHardStepBits) - 1),
@@ -124,6 +176,7 @@ void BuildTables(Tables& t) {
   }
 
   BuildLookalikes(t);
+  BuildOrbit(t);
 }
 
 }  // namespace

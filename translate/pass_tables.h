@@ -2,7 +2,7 @@
 // generator's sequence and the look-alike table, laid out for quick lookups.
 // Internal to the translate library.
 //
-// The pass leans on three properties of the generator:
+// The pass leans on four properties of the generator:
 //  - d draws turn a state s into A_d * s + C_d (mod 2^32), so the state at any
 //    later draw is one multiply-add away;
 //  - a draw's parity is bit 16 of the new state, and the low 17 bits of the
@@ -11,7 +11,11 @@
 //    the starting state in that cycle onwards;
 //  - with Rand mode on, how many draws a byte takes depends only on the parity
 //    of its second draw and on whether the byte has look-alikes, so the walk
-//    over the draws can be taken several bytes at a time from a small table.
+//    over the draws can be taken several bytes at a time from a small table;
+//  - with Rand mode on and Hard mode off, that count does not depend on the
+//    byte at all, so where each byte's draws start is a walk over the cycle
+//    positions that no text changes; it soon runs round one loop, the orbit,
+//    and the case it gives the bytes repeats with it (see Tables::orbit*).
 #pragma once
 
 #include <bit>
@@ -34,11 +38,6 @@ inline constexpr std::size_t kBatchBytes = 64;
 // A byte takes at most four draws: case, coin, case, look-alike.
 inline constexpr std::size_t kMaxBatchDraws = 4 * kBatchBytes;
 
-// Rand mode, Hard mode off: one step of the walk covers 4 bytes; its table
-// index is the parity of the 10 draws from the first byte's coin on.
-inline constexpr unsigned kRandStepBytes = 4;
-inline constexpr unsigned kRandStepBits = 10;
-inline constexpr unsigned kRandSteps = 16;
 // Rand and Hard mode: one step covers 3 bytes; its index is the parity of 9
 // draws as above, and which of the 3 bytes have look-alikes picks the row.
 inline constexpr unsigned kRandHardStepBytes = 3;
@@ -46,9 +45,17 @@ inline constexpr unsigned kRandHardStepBits = 9;
 inline constexpr unsigned kRandHardSteps = 21;
 
 // A step's entry: the draws the step takes in the low byte, and in the
-// bytes above it the first draw of the step's 2nd, 3rd (and 4th) byte,
-// counted from the first draw of its 1st byte.
+// bytes above it the first draw of the step's 2nd and 3rd byte, counted from
+// the first draw of its 1st byte.
 inline constexpr std::uint32_t kStepDrawsMask = 0xFF;
+
+// The orbit (Rand mode alone): a byte whose first draw is made from cycle
+// position p takes 2 draws, or 3 when its coin, the draw from p + 1, is odd;
+// the next byte starts there. Followed from any position, that walk reaches
+// one loop within a few dozen bytes; the tables keep the loop when it has at
+// most kMaxOrbitBytes bytes.
+inline constexpr std::uint32_t kMaxOrbitBytes = 0xFFFE;
+inline constexpr std::uint16_t kOffOrbit = 0xFFFF;
 
 struct Tables {
   // Bit i (bit i % 8 of byte i / 8) is the parity of the draw made from
@@ -63,14 +70,27 @@ struct Tables {
   std::uint32_t powerMul[32];
   std::uint32_t powerAdd[32];
 
-  std::uint32_t randStep[1u << kRandStepBits];
   std::uint32_t randHardStep[1u << (kRandHardStepBits + kRandHardStepBytes)];
-  // What the walk's critical path reads, in small tables that stay in the L1
-  // cache: the draws a step takes in the low byte and, in the byte above, the
-  // bits of an index, which makes the entry a BEXTR control word that takes
-  // the next index out of the window.
-  std::uint16_t randDraws[1u << kRandStepBits];
+  // What the walk's critical path reads, in a small table that stays in the
+  // L1 cache: the draws a step takes in the low byte and, in the byte above,
+  // the bits of an index, which makes the entry a BEXTR control word that
+  // takes the next index out of the window.
   std::uint16_t randHardDraws[1u << (kRandHardStepBits + kRandHardStepBytes)];
+
+  // Whether the walk of Rand mode alone has exactly one loop, of at most
+  // kMaxOrbitBytes bytes; without it, Rand mode alone takes the reference
+  // pass. Orbit byte 0 is where the loop was first entered from position 0.
+  bool orbitFound;
+  std::uint32_t orbitBytes;  // bytes once round the loop
+  // The orbit byte that a cycle position starts, or kOffOrbit for a position
+  // off the loop.
+  std::uint16_t orbitIndex[kCycleLength];
+  // Draws from the start of orbit byte 0 to the start of byte k; entry
+  // orbitBytes holds the draws of a whole round, a multiple of 2^17.
+  std::uint32_t orbitDraws[kMaxOrbitBytes + 1];
+  // The case orbit byte k gives a letter: 0x20 for lower case, 0 for upper
+  // (its last case draw decides), to be put into the letter's 0x20 bit.
+  std::uint8_t orbitCase[kMaxOrbitBytes];
 
   // The look-alike table by input byte: the row's alternatives and their
   // count (0 for a byte that is no key), and ceil(2^32 / count), which turns
@@ -82,15 +102,17 @@ struct Tables {
   // The same for the vector paths, usable when `vectorTablesFit`: every key
   // below 0x80, at most 64 alternatives in all and at most 15 in a row.
   // vectorFirst[c] is the index in vectorAlternatives of key c's first
-  // alternative, or 0x80 for a byte that is no key.
+  // alternative, or for a byte that is no key 0x80, with 0x40 added for a
+  // letter.
   bool vectorTablesFit;
   alignas(64) std::uint8_t vectorFirst[128];
   alignas(64) std::uint8_t vectorCount[128];
   alignas(64) std::uint8_t vectorAlternatives[64];
-  // v / n == (v * divMul[n]) >> divShift[n] for every v below 2^15 and
-  // 2 <= n <= 15, with the product below 2^32.
-  alignas(64) std::uint32_t divMul[16];
-  alignas(64) std::uint32_t divShift[16];
+  // vectorRowCount[vectorFirst[c]] == vectorCount[c] for every key c.
+  alignas(64) std::uint8_t vectorRowCount[64];
+  // v / n == int(float(v) * divInverse[n]) for every v below 2^15 and
+  // 2 <= n <= 15.
+  alignas(64) float divInverse[16];
 };
 
 // Built on first use, once, in a thread-safe way.
@@ -140,6 +162,18 @@ inline std::uint64_t ParityBits57(const Tables& tables, std::uint32_t index) {
 // state) of the state `state`.
 inline std::uint32_t DrawValue(std::uint32_t state) {
   return (state >> 16) & 0x7FFFu;
+}
+
+// The parity of the draw made from cycle position `at` (below 2^17 + 2^9).
+inline unsigned ParityAt(const Tables& tables, std::uint32_t at) {
+  return (tables.parity[at / 8] >> (at % 8)) & 1u;
+}
+
+// A letter in the case the parity asks for (odd: lower), any other byte as
+// it is.
+inline unsigned char CaseByParity(unsigned char c, unsigned parity) {
+  const bool letter = static_cast<unsigned char>((c | 0x20u) - 'a') < 26;
+  return letter ? static_cast<unsigned char>((c & 0xDFu) | (parity << 5)) : c;
 }
 
 }  // namespace pass

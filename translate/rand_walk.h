@@ -1,11 +1,12 @@
-// The walk over the draws in Rand mode, shared by every path of the fast
-// pass. Internal to the translate library.
+// The walk over the draws in Rand and Hard mode, shared by every path of the
+// fast pass. Internal to the translate library.
 //
 // In Rand mode a byte takes 2 draws when its coin (its second draw) is even,
-// else 3, or 4 when Hard mode is on and the byte has look-alikes. Where each
-// byte's draws start is therefore a chain: nothing about byte j is known until
-// the coins before it are. The walk keeps the parity bits of the next draws in
-// a 64-bit window and takes 3 or 4 bytes per table lookup.
+// else 3, or 4 when Hard mode is on and the byte has look-alikes. With Hard
+// mode on, where each byte's draws start is therefore a chain that the text
+// steers: nothing about byte j is known until the coins before it are. The
+// walk keeps the parity bits of the next draws in a 64-bit window and takes 3
+// bytes per table lookup. (Rand mode alone needs no walk: orbit_pass.h.)
 #pragma once
 
 #include <cstdint>
@@ -50,19 +51,18 @@ class RandWalk {
   // Walks the next kBatchBytes bytes and returns the draws they take. Bit j
   // of `eligible` says whether byte j has look-alikes, and rows[s] is the
   // offset in Tables::randHardDraws of the row for step s's three bits of it
-  // (StepRows); both are looked at in Hard mode only. steps[s] gets the
-  // table index of step s: the parity of the draws from the coin of the
-  // step's first byte on, from which FirstDraws() finds where each byte
-  // starts. In Hard mode the batch takes 21 steps of 3 bytes and its last
-  // byte starts where they end; otherwise 16 steps of 4 bytes.
+  // (StepRows). steps[s] gets the table index of step s: the parity of the
+  // draws from the coin of the step's first byte on, from which FirstDraws()
+  // finds where each byte starts. The batch takes 21 steps of 3 bytes and
+  // its last byte starts where they end.
   //
   // The walk's critical path is one table load per step and the taking of
   // the next index from the window (BitField::Take); the shift of the
   // window, the top-ups and the records wait on it without holding it up.
   // Few instructions wait on the path, so the processor can run ahead:
-  // `between(g)` is called after the g-th group of 4 steps (g = 0..4 in Hard
-  // mode, 0..3 otherwise), and work placed there, such as writing the
-  // previous batch, fills the time the walk spends waiting.
+  // `between(g)` is called after the g-th group of 4 steps (g = 0..4), and
+  // work placed there, such as writing the previous batch, fills the time
+  // the walk spends waiting.
   //
   // Always inlined, so that it is compiled for the instruction set of the
   // path that calls it.
@@ -70,8 +70,7 @@ class RandWalk {
   // `steps` is written through a volatile pointer: plain stores, which the
   // compiler would otherwise gather into vector stores by moving each index
   // through a vector register and back, onto the critical path.
-  template <bool kHard, typename BitField = PlainBitField,
-            typename Between = NoWork>
+  template <typename BitField = PlainBitField, typename Between = NoWork>
   ZORKEL_ALWAYS_INLINE std::uint32_t Batch(std::uint64_t eligible,
                                            const std::uint16_t* rows,
                                            volatile std::uint16_t* steps,
@@ -86,42 +85,26 @@ class RandWalk {
     // takes at most 12 draws, so 3 steps later the window still holds the
     // 21 bits the next index may reach, and 4 steps take at least 24 draws
     // and at most 48.
-    if constexpr (kHard) {
-      static_assert(kBatchBytes == kRandHardSteps * kRandHardStepBytes + 1);
-      constexpr unsigned kBits = kRandHardStepBits;
-      std::uint64_t index = at.window & ((1u << kBits) - 1);
-      auto step = [&](unsigned s, bool refill) {
-        steps[s] = static_cast<std::uint16_t>(index);
-        const std::uint32_t entry = Opaque(t.randHardDraws + rows[s])[index];
-        if (refill) at.Refill(t, cycleStart);
-        index = BitField::template Take<kBits>(at.window, entry);
-        at.Advance(entry & kStepDrawsMask);
-      };
-      for (unsigned group = 0; group < 5; ++group) {
-        FourSteps([&](unsigned s) { step(4 * group + s, s == 3); });
-        between(group);
-      }
-      step(20, false);
-      // The batch's last byte on its own.
-      const std::uint64_t coin = at.window & 1u;
-      const std::uint64_t taken = 2 + coin + (coin & (eligible >> 63));
-      at.Refill(t, cycleStart);
-      at.Advance(static_cast<std::uint32_t>(taken));
-    } else {
-      static_assert(kBatchBytes == kRandSteps * kRandStepBytes);
-      constexpr unsigned kBits = kRandStepBits;
-      std::uint64_t index = at.window & ((1u << kBits) - 1);
-      for (unsigned group = 0; group < 4; ++group) {
-        FourSteps([&](unsigned s) {
-          steps[4 * group + s] = static_cast<std::uint16_t>(index);
-          const std::uint32_t entry = t.randDraws[index];
-          if (s == 3) at.Refill(t, cycleStart);
-          index = BitField::template Take<kBits>(at.window, entry);
-          at.Advance(entry & kStepDrawsMask);
-        });
-        between(group);
-      }
+    static_assert(kBatchBytes == kRandHardSteps * kRandHardStepBytes + 1);
+    constexpr unsigned kBits = kRandHardStepBits;
+    std::uint64_t index = at.window & ((1u << kBits) - 1);
+    auto step = [&](unsigned s, bool refill) {
+      steps[s] = static_cast<std::uint16_t>(index);
+      const std::uint32_t entry = Opaque(t.randHardDraws + rows[s])[index];
+      if (refill) at.Refill(t, cycleStart);
+      index = BitField::template Take<kBits>(at.window, entry);
+      at.Advance(entry & kStepDrawsMask);
+    };
+    for (unsigned group = 0; group < 5; ++group) {
+      FourSteps([&](unsigned s) { step(4 * group + s, s == 3); });
+      between(group);
     }
+    step(20, false);
+    // The batch's last byte on its own.
+    const std::uint64_t coin = at.window & 1u;
+    const std::uint64_t taken = 2 + coin + (coin & (eligible >> 63));
+    at.Refill(t, cycleStart);
+    at.Advance(static_cast<std::uint32_t>(taken));
     at_ = at;
     return at.draw - start;
   }
@@ -189,30 +172,18 @@ inline void StepRows(std::uint64_t eligible, std::uint16_t* rows) {
 
 // Where each byte of a batch starts, from the walk's step indices: first[j]
 // gets byte j's first draw counted from the batch's first draw.
-template <bool kHard>
 inline void FirstDraws(const Tables& t, const std::uint16_t* steps,
                        const std::uint16_t* rows, std::uint8_t* first) {
   std::uint32_t draw = 0;
-  if constexpr (kHard) {
-    for (unsigned s = 0; s < kRandHardSteps; ++s) {
-      const std::uint32_t entry = t.randHardStep[rows[s] + steps[s]];
-      for (unsigned b = 0; b < kRandHardStepBytes; ++b) {
-        first[kRandHardStepBytes * s + b] = static_cast<std::uint8_t>(
-            draw + (b ? (entry >> (8 * b)) & 0xFFu : 0));
-      }
-      draw += entry & kStepDrawsMask;
+  for (unsigned s = 0; s < kRandHardSteps; ++s) {
+    const std::uint32_t entry = t.randHardStep[rows[s] + steps[s]];
+    for (unsigned b = 0; b < kRandHardStepBytes; ++b) {
+      first[kRandHardStepBytes * s + b] = static_cast<std::uint8_t>(
+          draw + (b ? (entry >> (8 * b)) & 0xFFu : 0));
     }
-    first[kBatchBytes - 1] = static_cast<std::uint8_t>(draw);
-  } else {
-    for (unsigned s = 0; s < kRandSteps; ++s) {
-      const std::uint32_t entry = t.randStep[steps[s]];
-      for (unsigned b = 0; b < kRandStepBytes; ++b) {
-        first[kRandStepBytes * s + b] = static_cast<std::uint8_t>(
-            draw + (b ? (entry >> (8 * b)) & 0xFFu : 0));
-      }
-      draw += entry & kStepDrawsMask;
-    }
+    draw += entry & kStepDrawsMask;
   }
+  first[kBatchBytes - 1] = static_cast<std::uint8_t>(draw);
 }
 
 }  // namespace pass

@@ -40,11 +40,29 @@ TranslatePath FastestTranslatePath() {
 
 void TranslateTextOnPath(TranslatePath path, RandomSource& source, char* text,
                          std::size_t length, bool randMode, bool hardMode) {
+  const bool avx512 =
+      path == TranslatePath::kAvx512 && TranslatePathAvailable(path);
+  if (randMode && !hardMode) {
+    const pass::Tables& tables = pass::GetTables();
+    if (!tables.orbitFound) {
+      TranslateTextReference(source, text, length, randMode, hardMode);
+    } else {
+#if ZORKEL_HAVE_AVX512_PATH
+      if (avx512) {
+        source.state = pass::OrbitAvx512(tables, source.state, text, length);
+        return;
+      }
+#endif
+      source.state = pass::OrbitPortable(tables, source.state, text, length);
+    }
+    return;
+  }
+
   const std::size_t batches = length / pass::kBatchBytes;
   if (batches > 0) {
     const pass::Tables& tables = pass::GetTables();
 #if ZORKEL_HAVE_AVX512_PATH
-    if (path == TranslatePath::kAvx512 && TranslatePathAvailable(path)) {
+    if (avx512) {
       source.state = pass::TranslateAvx512(tables, source.state, text, batches,
                                            randMode, hardMode);
     } else

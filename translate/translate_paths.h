@@ -4,7 +4,8 @@
 // Every path gives the same bytes and leaves the source in the same state as
 // TranslateTextReference. A path works on whole batches of
 // kTranslateBatchBytes bytes; the bytes after the last whole batch go through
-// the reference pass.
+// the reference pass. Rand mode alone, which needs no batches, is taken
+// whole.
 #pragma once
 
 #include <cstddef>
