@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "english_text.h"
+#include "pass_tables.h"
 #include "translate.h"
 #include "translate_paths.h"
 #include "translate_reference.h"
@@ -102,6 +103,58 @@ std::uint32_t StateAtCyclePosition(std::uint32_t position, std::uint32_t high) {
   for (std::uint32_t i = 0; i < position; ++i)
     x = (x * 214013u + 2531011u) & 0x1FFFFu;
   return (high << 17) | x;
+}
+
+constexpr std::uint32_t kCycle = 1u << 17;
+
+// parity[i]: the parity of the draw made from cycle position i.
+const std::vector<std::uint8_t>& CycleParity() {
+  static const std::vector<std::uint8_t> parity = [] {
+    std::vector<std::uint8_t> bits(kCycle);
+    std::uint32_t x = 0;
+    for (std::uint32_t i = 0; i < kCycle; ++i) {
+      x = (x * 214013u + 2531011u) & 0x1FFFFu;
+      bits[i] = static_cast<std::uint8_t>((x >> 16) & 1u);
+    }
+    return bits;
+  }();
+  return parity;
+}
+
+// Rand mode alone: a byte whose first draw is made from cycle position p
+// takes 2 draws, 3 when the draw from p + 1 is odd, and the next byte starts
+// there. That walk, worked out here from the generator apart from the pass's
+// own tables: the loop it ends in and the longest way there.
+struct RandWalkFacts {
+  std::vector<std::uint32_t> loop;  // positions round the loop, in order
+  std::uint32_t farthest = 0;       // the start with the longest tail
+  std::size_t longestTail = 0;      // bytes before it reaches the loop
+};
+
+std::uint32_t RandStep(std::uint32_t p) {
+  return (p + 2 + CycleParity()[(p + 1) % kCycle]) % kCycle;
+}
+
+const RandWalkFacts& RandWalk() {
+  static const RandWalkFacts facts = [] {
+    RandWalkFacts f;
+    std::uint32_t p = 0;
+    for (std::uint32_t i = 0; i < kCycle; ++i) p = RandStep(p);
+    std::vector<bool> onLoop(kCycle, false);
+    std::uint32_t q = p;
+    do {
+      f.loop.push_back(q);
+      onLoop[q] = true;
+      q = RandStep(q);
+    } while (q != p);
+    for (std::uint32_t start = 0; start < kCycle; ++start) {
+      std::size_t tail = 0;
+      for (q = start; !onLoop[q]; q = RandStep(q)) ++tail;
+      if (tail > f.longestTail) f.farthest = start, f.longestTail = tail;
+    }
+    return f;
+  }();
+  return facts;
 }
 
 class FastPass : public testing::TestWithParam<TranslatePath> {
@@ -237,14 +290,7 @@ TEST_P(FastPass, StartsJustBeforeTheEndOfTheParityCycle) {
 // batch takes the most and the fewest draws the cycle allows push the draw
 // counts within a batch to their extremes.
 TEST_P(FastPass, BatchesThatTakeTheMostAndTheFewestDraws) {
-  constexpr std::uint32_t kCycle = 1u << 17;
-  // parity[i]: the parity of the draw made from cycle position i.
-  std::vector<std::uint8_t> parity(kCycle);
-  std::uint32_t x = 0;
-  for (std::uint32_t i = 0; i < kCycle; ++i) {
-    x = (x * 214013u + 2531011u) & 0x1FFFFu;
-    parity[i] = static_cast<std::uint8_t>((x >> 16) & 1u);
-  }
+  const std::vector<std::uint8_t>& parity = CycleParity();
   auto drawsFrom = [&](std::uint32_t position, bool hard) {
     std::uint32_t draws = 0;
     for (std::size_t byte = 0; byte < kBatch; ++byte) {
@@ -271,11 +317,87 @@ TEST_P(FastPass, BatchesThatTakeTheMostAndTheFewestDraws) {
   }
 }
 
+// Rand mode alone follows the walk's loop once it is on it: starts on the
+// loop, at its last byte (the text runs round its end at once), on tails of
+// every length up to the longest, at the end of the parity cycle and at the
+// wrap of the state itself, with texts shorter than the tail, around the
+// batch size and around one and two rounds of the loop.
+TEST_P(FastPass, RandModeAloneFromEveryKindOfStart) {
+  const RandWalkFacts& walk = RandWalk();
+  const std::size_t round = walk.loop.size();
+  const std::size_t tail = walk.longestTail;
+  // Every fifth position along the farthest start's tail: starts with
+  // shorter tails.
+  std::vector<std::uint32_t> starts = {walk.loop.front(), walk.loop[1],
+                                       walk.loop.back(), walk.farthest,
+                                       kCycle - 1, kCycle - 2, 0};
+  for (std::uint32_t p = RandStep(walk.farthest), n = 1; n < tail;
+       p = RandStep(p), ++n) {
+    if (n % 5 == 0) starts.push_back(p);
+  }
+  TestRandom random(8);
+  for (const std::uint32_t position : starts) {
+    for (const std::uint32_t high : {0u, 0x7FFFu}) {
+      const std::uint32_t start = StateAtCyclePosition(position, high);
+      for (const std::size_t length :
+           {std::size_t{1}, tail - 1, tail, tail + 1, kBatch - 1, kBatch + 1,
+            round - 1, round, round + 1}) {
+        ExpectSame(start, AnyBytes(random, length), {true, false},
+                   "start at cycle position " + std::to_string(position));
+      }
+    }
+  }
+  ExpectSame(StateAtCyclePosition(walk.loop.back(), 0x7FFF),
+             AnyBytes(random, 2 * round + 77), {true, false},
+             "two rounds and more");
+}
+
+// Pieces of a text in Rand mode alone cut where the walk reaches the loop
+// and where it comes round to where it joined, continuing one another.
+TEST_P(FastPass, RandModeAlonePiecesCutAtTheLoop) {
+  const RandWalkFacts& walk = RandWalk();
+  const std::size_t tail = walk.longestTail;
+  const std::size_t round = walk.loop.size();
+  TestRandom random(9);
+  const std::string text = AnyBytes(random, tail + 2 * round + 10);
+  const std::uint32_t start = StateAtCyclePosition(walk.farthest, 0x1234);
+  const Outcome expected = Reference(start, text, {true, false});
+  for (const std::vector<std::size_t>& cuts :
+       std::vector<std::vector<std::size_t>>{
+           {tail},
+           {tail - 1, tail + 1},
+           {tail + round},
+           {tail + round - 1, tail + round + 1, tail + 2 * round}}) {
+    Outcome actual{text, start};
+    RandomSource source{start};
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+      TranslateTextOnPath(GetParam(), source, actual.text.data() + from,
+                          cut - from, true, false);
+      from = cut;
+    }
+    TranslateTextOnPath(GetParam(), source, actual.text.data() + from,
+                        text.size() - from, true, false);
+    actual.state = source.state;
+    EXPECT_EQ(FirstDifference(expected, actual), "")
+        << cuts.size() + 1 << " pieces, the first cut at " << cuts.front();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPath, FastPass,
                          testing::ValuesIn(kAllTranslatePaths),
                          [](const testing::TestParamInfo<TranslatePath>& info) {
                            return std::string(TranslatePathName(info.param));
                          });
+
+// The fast paths rest on facts the tables find when they are built; without
+// them the pass would quietly fall back to slower paths.
+TEST(TranslateTables, FindTheLoopOfRandModeAloneAndFitTheVectorPaths) {
+  const pass::Tables& tables = pass::GetTables();
+  ASSERT_TRUE(tables.orbitFound);
+  EXPECT_EQ(tables.orbitBytes, RandWalk().loop.size());
+  EXPECT_TRUE(tables.vectorTablesFit);
+}
 
 TEST(TranslateTextDispatch, UsesAnAvailablePathAndMatchesTheReference) {
   EXPECT_TRUE(TranslatePathAvailable(TranslatePath::kPortable));

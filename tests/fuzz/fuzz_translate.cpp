@@ -10,15 +10,17 @@
 //
 // Input layout: state (4 bytes), control byte, modes byte, split points
 // (2 bytes each), then the text. Control: bits 0-1 passes - 1, bit 2 spell
-// the text in look-alike keys, bits 3-5 split points - 1. Modes: two bits
-// per pass, rand then hard.
+// the text in look-alike keys, bits 3-5 split points - 1, bits 6-7 where the
+// start state stands (StartKind). Modes: two bits per pass, rand then hard.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz_input.h"
+#include "pass_tables.h"
 #include "translate.h"
 #include "translate_paths.h"
 #include "translate_reference.h"
@@ -45,11 +47,50 @@ char KeyHeavy(unsigned char b) {
   return kAlphabet[b % (sizeof kAlphabet - 1)];
 }
 
+// Starts that a random state seldom hits, with the state's other bits
+// kept: the last 256 positions of the cycle of draw parities, and in Rand
+// mode alone the last 256 bytes of the walk's loop or a position off it.
+enum class StartKind { kAsRead, kEndOfCycle, kEndOfLoop, kOffLoop };
+
+std::uint32_t WithCyclePosition(std::uint32_t state, std::uint32_t position) {
+  const std::uint32_t low = pass::Jump(pass::GetTables(), 0, position);
+  return (state & ~pass::kCycleMask) | (low & pass::kCycleMask);
+}
+
+std::uint32_t Start(StartKind kind, std::uint32_t state) {
+  const pass::Tables& t = pass::GetTables();
+  // The cycle positions of the loop's last 256 bytes, and those off it.
+  static const auto [loopEnd, offLoop] = [&t] {
+    std::vector<std::uint32_t> end(256), off;
+    for (std::uint32_t p = 0; p < pass::kCycleLength; ++p) {
+      const std::uint32_t index = t.orbitIndex[p];
+      if (index == pass::kOffOrbit) {
+        off.push_back(p);
+      } else if (index + end.size() >= t.orbitBytes) {
+        end[t.orbitBytes - 1 - index] = p;
+      }
+    }
+    return std::pair{end, off};
+  }();
+  switch (kind) {
+    case StartKind::kAsRead:
+      break;
+    case StartKind::kEndOfCycle:
+      return WithCyclePosition(state, pass::kCycleMask - state % 256);
+    case StartKind::kEndOfLoop:
+      return WithCyclePosition(state, loopEnd[state % loopEnd.size()]);
+    case StartKind::kOffLoop:
+      return WithCyclePosition(state, offLoop[state % offLoop.size()]);
+  }
+  return state;
+}
+
 Case Read(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
   Case c;
   c.state = in.U32();
   const std::uint8_t control = in.Byte();
+  c.state = Start(static_cast<StartKind>(control >> 6), c.state);
   const std::uint8_t modes = in.Byte();
   const int passes = 1 + (control & 3);
   const bool keyHeavy = (control & 4) != 0;
