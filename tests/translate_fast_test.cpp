@@ -258,6 +258,38 @@ TEST_P(FastPass, PiecesInARowEqualOnePass) {
   }
 }
 
+// The result written to another buffer equals the pass in place, leaves
+// the text as it was, and writes nothing past its length.
+TEST_P(FastPass, WritingElsewhereEqualsThePassInPlace) {
+  TestRandom random(10);
+  const RandWalkFacts& walk = RandWalk();
+  for (const Modes m : kAllModes) {
+    for (const std::size_t length :
+         {std::size_t{0}, std::size_t{1}, kBatch - 1, kBatch, 5 * kBatch + 7,
+          walk.longestTail + 3, walk.loop.size() + kBatch + 1}) {
+      const std::uint32_t start = length % 2
+                                      ? StateAtCyclePosition(walk.farthest, 7)
+                                      : random.State();
+      const std::string text = KeyHeavy(random, length);
+      const std::string before = text;
+      const Outcome expected = OnPath(GetParam(), start, text, m);
+      constexpr std::size_t kGuard = 80;
+      std::string out(length + 2 * kGuard, '\x5A');
+      RandomSource source{start};
+      TranslateTextOnPath(GetParam(), source, text.data(), out.data() + kGuard,
+                          length, m.rand, m.hard);
+      EXPECT_EQ(FirstDifference(expected,
+                                {out.substr(kGuard, length), source.state}),
+                "")
+          << Describe(m) << ", length " << length;
+      EXPECT_EQ(out.substr(0, kGuard) + out.substr(kGuard + length),
+                std::string(2 * kGuard, '\x5A'))
+          << Describe(m) << ", length " << length << ": written past the ends";
+      EXPECT_EQ(text, before) << Describe(m) << ", length " << length;
+    }
+  }
+}
+
 // Each pass works on what the one before it wrote, drawing on from where it
 // stopped.
 TEST_P(FastPass, SeveralPassesInARow) {

@@ -14,15 +14,15 @@
 
 namespace pass {
 
-// Translates `length` bytes of `text` in place from `state` and returns the
-// state after the last draw. `caseRun(text, pattern, n)` must give each of
-// the n letters of `text` the case in the same byte of `pattern` (0x20 for
-// lower case, 0 for upper) and leave every other byte as it is. Needs
-// Tables::orbitFound.
+// Translates `length` bytes of `text` into `out` (`text` itself, or bytes
+// apart from it) from `state` and returns the state after the last draw.
+// `caseRun(text, pattern, out, n)` must write the n bytes of `text` to `out`,
+// each letter in the case of the same byte of `pattern` (0x20 for lower
+// case, 0 for upper), every other byte as it is. Needs Tables::orbitFound.
 template <typename CaseRun>
 inline std::uint32_t OrbitPass(const Tables& t, std::uint32_t state,
-                               char* text, std::size_t length,
-                               CaseRun&& caseRun) {
+                               const char* text, char* out,
+                               std::size_t length, CaseRun&& caseRun) {
   std::uint32_t position = CycleIndex(t, state);
   std::uint64_t draws = 0;
   std::size_t done = 0;
@@ -31,7 +31,7 @@ inline std::uint32_t OrbitPass(const Tables& t, std::uint32_t state,
   for (; done < length && t.orbitIndex[position] == kOffOrbit; ++done) {
     const unsigned coin = ParityAt(t, position + 1);
     const unsigned lower = ParityAt(t, position + 2 * coin);
-    text[done] = static_cast<char>(
+    out[done] = static_cast<char>(
         CaseByParity(static_cast<unsigned char>(text[done]), lower));
     draws += 2 + coin;
     position = (position + 2 + coin) & kCycleMask;
@@ -50,7 +50,7 @@ inline std::uint32_t OrbitPass(const Tables& t, std::uint32_t state,
   std::uint32_t from = at;
   while (done < length) {
     const std::size_t run = std::min<std::size_t>(length - done, round - from);
-    caseRun(text + done, t.orbitCase + from, run);
+    caseRun(text + done, t.orbitCase + from, out + done, run);
     done += run;
     from = 0;
   }

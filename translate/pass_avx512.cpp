@@ -432,8 +432,8 @@ class BatchWriter {
 // stages go between the walk's step groups. Everything is inlined into the
 // loop (flatten), so that the stages and the walk share one schedule.
 ZORKEL_AVX512 __attribute__((flatten)) std::uint32_t RandHardBatches(
-    const Tables& t, std::uint32_t state, std::uint32_t cycle, char* text,
-    std::size_t batches) {
+    const Tables& t, std::uint32_t state, std::uint32_t cycle,
+    const char* text, char* out, std::size_t batches) {
   const Consts k = LoadConsts(t);
   RandWalk walk(t, cycle);
   BatchWriter<true, true> writer(k, t);
@@ -446,10 +446,11 @@ ZORKEL_AVX512 __attribute__((flatten)) std::uint32_t RandHardBatches(
   std::uint32_t draws = walk.Batch<BextrBitField>(
       _cvtmask64_u64(keys.eligible), rows, steps[0]);
   std::uint32_t before = 0;
-  for (std::size_t b = 0; b < batches; ++b, text += kBatchBytes) {
+  for (std::size_t b = 0; b < batches;
+       ++b, text += kBatchBytes, out += kBatchBytes) {
     _mm_prefetch(text + kPrefetchBytes, _MM_HINT_T0);
     writer.StartFromSteps((cycle + before) & kCycleMask, state, steps[b % 2],
-                          in, keys, text);
+                          in, keys, out);
     before += draws;
     state = t.jumpMul[draws] * state + t.jumpAdd[draws];
     if (b + 1 < batches) {
@@ -547,14 +548,14 @@ ZORKEL_AVX512 inline HardBatch StartHardBatch(const Consts& k,
 }
 
 ZORKEL_AVX512 inline void FinishHardBatch(const Consts& k,
-                                          const HardBatch& batch, char* text) {
+                                          const HardBatch& batch, char* out) {
   __m512i index = batch.index;
   if (batch.full) {
     index = _mm512_add_epi8(index, FullRemainders(k, batch.full, batch.draws,
                                                   batch.counts, batch.state));
   }
   _mm512_storeu_si512(
-      text, _mm512_mask_mov_epi8(batch.out, batch.eligible,
+      out, _mm512_mask_mov_epi8(batch.out, batch.eligible,
                                  _mm512_permutexvar_epi8(index,
                                                          k.alternatives)));
 }
@@ -564,11 +565,12 @@ ZORKEL_AVX512 inline void FinishHardBatch(const Consts& k,
 // parity of the look-alike draws straight from the parity table, and only
 // the rows of three alternatives or more from the states of their draws.
 ZORKEL_AVX512 __attribute__((flatten)) std::uint32_t HardBatches(
-    const Tables& t, std::uint32_t state, std::uint32_t cycle, char* text,
-    std::size_t batches) {
+    const Tables& t, std::uint32_t state, std::uint32_t cycle,
+    const char* text, char* out, std::size_t batches) {
   const Consts k = LoadConsts(t);
   HardBatch batch = StartHardBatch(k, t, state, cycle, text);
-  for (std::size_t b = 0; b < batches; ++b, text += kBatchBytes) {
+  for (std::size_t b = 0; b < batches;
+       ++b, text += kBatchBytes, out += kBatchBytes) {
     // The batch takes long enough that the processor's own prefetching
     // falls behind on a text that is not in the cache.
     _mm_prefetch(text + kPrefetchBytes, _MM_HINT_T0);
@@ -579,30 +581,31 @@ ZORKEL_AVX512 __attribute__((flatten)) std::uint32_t HardBatches(
     if (b + 1 < batches) {
       const HardBatch next =
           StartHardBatch(k, t, state, cycle, text + kBatchBytes);
-      FinishHardBatch(k, batch, text);
+      FinishHardBatch(k, batch, out);
       batch = next;
     } else {
-      FinishHardBatch(k, batch, text);
+      FinishHardBatch(k, batch, out);
     }
   }
   return state;
 }
 
 ZORKEL_AVX512 std::uint32_t CaseBatches(const Tables& t, std::uint32_t state,
-                                        std::uint32_t cycle, char* text,
-                                        std::size_t batches) {
-  for (std::size_t b = 0; b < batches; ++b, text += kBatchBytes) {
+                                        std::uint32_t cycle, const char* text,
+                                        char* out, std::size_t batches) {
+  for (std::size_t b = 0; b < batches;
+       ++b, text += kBatchBytes, out += kBatchBytes) {
     const std::uint64_t bits =
         ParityBits64(t, cycle + static_cast<std::uint32_t>(b * kBatchBytes));
     _mm512_storeu_si512(
-        text, ApplyCase(_mm512_loadu_si512(text), _cvtu64_mask64(bits)));
+        out, ApplyCase(_mm512_loadu_si512(text), _cvtu64_mask64(bits)));
   }
   return Jump(t, state, std::uint64_t{batches} * kBatchBytes);
 }
 
 // Lays the orbit's cases over `n` bytes (OrbitPass), 64 at a time.
-ZORKEL_AVX512 void CaseRun(char* text, const std::uint8_t* pattern,
-                           std::size_t n) {
+ZORKEL_AVX512 void CaseRun(const char* text, const std::uint8_t* pattern,
+                           char* out, std::size_t n) {
   const __m512i a = _mm512_set1_epi8('a');
   const __m512i letters = _mm512_set1_epi8(26);
   const __m512i caseBit = _mm512_set1_epi8(0x20);
@@ -613,7 +616,8 @@ ZORKEL_AVX512 void CaseRun(char* text, const std::uint8_t* pattern,
         _mm512_sub_epi8(_mm512_or_si512(in, caseBit), a), letters);
     // (in & ~0x20) | case, for the letters only.
     const __m512i cased = _mm512_ternarylogic_epi32(in, caseBit, cases, 0xBA);
-    _mm512_mask_storeu_epi8(text + at, letter & bytes, cased);
+    _mm512_mask_storeu_epi8(out + at, bytes,
+                            _mm512_mask_mov_epi8(in, letter, cased));
   };
   std::size_t at = 0;
   for (; at + kBatchBytes <= n; at += kBatchBytes) block(~__mmask64{0}, at);
@@ -623,8 +627,8 @@ ZORKEL_AVX512 void CaseRun(char* text, const std::uint8_t* pattern,
 }  // namespace
 
 std::uint32_t OrbitAvx512(const Tables& tables, std::uint32_t state,
-                          char* text, std::size_t length) {
-  return OrbitPass(tables, state, text, length, CaseRun);
+                          const char* text, char* out, std::size_t length) {
+  return OrbitPass(tables, state, text, out, length, CaseRun);
 }
 
 bool Avx512Supported() {
@@ -640,13 +644,15 @@ bool Avx512Supported() {
 }
 
 ZORKEL_AVX512 std::uint32_t TranslateAvx512(const Tables& tables,
-                                            std::uint32_t state, char* text,
+                                            std::uint32_t state,
+                                            const char* text, char* out,
                                             std::size_t batches, bool randMode,
                                             bool hardMode) {
   const std::uint32_t cycle = CycleIndex(tables, state);
-  if (randMode) return RandHardBatches(tables, state, cycle, text, batches);
-  return hardMode ? HardBatches(tables, state, cycle, text, batches)
-                  : CaseBatches(tables, state, cycle, text, batches);
+  if (randMode)
+    return RandHardBatches(tables, state, cycle, text, out, batches);
+  return hardMode ? HardBatches(tables, state, cycle, text, out, batches)
+                  : CaseBatches(tables, state, cycle, text, out, batches);
 }
 
 }  // namespace pass

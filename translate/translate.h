@@ -55,3 +55,10 @@ void TranslateText(RandomSource& source, char* text, std::size_t length,
                    bool randMode, bool hardMode);
 void TranslateText(char* text, std::size_t length, bool randMode,
                    bool hardMode);
+
+// The same pass with the result written to `out` instead, `text` left as it
+// is: for a text that cannot be written, such as a file mapped read-only,
+// without first copying it. `out` has room for `length` bytes and is `text`
+// itself or does not overlap it.
+void TranslateTextTo(RandomSource& source, const char* text, char* out,
+                     std::size_t length, bool randMode, bool hardMode);

@@ -34,3 +34,7 @@ TranslatePath FastestTranslatePath();
 // to the portable one.
 void TranslateTextOnPath(TranslatePath path, RandomSource& source, char* text,
                          std::size_t length, bool randMode, bool hardMode);
+// TranslateTextTo on the given path, likewise.
+void TranslateTextOnPath(TranslatePath path, RandomSource& source,
+                         const char* text, char* out, std::size_t length,
+                         bool randMode, bool hardMode);

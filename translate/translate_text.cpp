@@ -13,3 +13,9 @@ void TranslateText(char* text, std::size_t length, bool randMode,
                    bool hardMode) {
   TranslateText(ProcessRandom(), text, length, randMode, hardMode);
 }
+
+void TranslateTextTo(RandomSource& source, const char* text, char* out,
+                     std::size_t length, bool randMode, bool hardMode) {
+  TranslateTextOnPath(FastestTranslatePath(), source, text, out, length,
+                      randMode, hardMode);
+}
