@@ -13,6 +13,13 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
   }
 }
 
+ssize_t PreadSome(int fd, char* buffer, std::size_t size, off_t offset) {
+  for (;;) {
+    const ssize_t got = pread(fd, buffer, size, offset);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = write(fd, bytes.data(), bytes.size());

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -12,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "chunk_reader.h"
 #include "diagnostics.h"
-#include "fd_io.h"
 #include "output.h"
 #include "output_file.h"
 #include "pass.h"
@@ -32,9 +31,7 @@ enum class Outcome { kDone, kReadFailed, kWriteFailed };
 class Filter {
  public:
   explicit Filter(const Settings& settings)
-      : settings_(settings),
-        source_{settings.seed},
-        buffer_(std::make_unique<char[]>(kMaxCarried + kChunkBytes)) {}
+      : settings_(settings), source_{settings.seed} {}
 
   // Translates one open input. A read error is reported, and what was read
   // before it is still translated and written.
@@ -44,39 +41,54 @@ class Filter {
 
  private:
   Outcome Stream(int fd, std::string_view name) {
+    static_assert(kMaxCarried <= ChunkReader::kRoomBefore);
+    ChunkReader reader(fd);
     Outcome outcome = Outcome::kDone;
+    char carry[kMaxCarried];
     std::size_t carried = 0;
     for (;;) {
-      const ssize_t got = ReadSome(fd, buffer_.get() + carried, kChunkBytes);
-      if (got < 0) {
-        ReportFileError(name, errno);
+      const ChunkReader::Chunk chunk = reader.Next();
+      if (chunk.error != 0) {
+        ReportFileError(name, chunk.error);
         outcome = Outcome::kReadFailed;
       }
-      const bool atEnd = got <= 0;
-      const std::size_t held =
-          carried + (atEnd ? 0 : static_cast<std::size_t>(got));
-      out_.clear();
-      const std::size_t used =
-          TranslatePiece(source_, settings_.modes, {buffer_.get(), held}, atEnd,
-                         out_, scratch_);
-      if (!WriteOutput(out_)) return Outcome::kWriteFailed;
+      const bool atEnd = chunk.size == 0;
+      // The bytes carried from the chunk before go in front of this one.
+      char* const start = chunk.data - carried;
+      std::copy(carry, carry + carried, start);
+      const std::size_t held = carried + chunk.size;
+      std::string_view translated;
+      if (!settings_.modes.utf8) {
+        // Byte for byte, in place: nothing is carried.
+        TranslateText(source_, start, held, settings_.modes.randMode,
+                      settings_.modes.hardMode);
+        translated = {start, held};
+        carried = 0;
+      } else {
+        out_.clear();
+        const std::size_t used = TranslatePiece(
+            source_, settings_.modes, {start, held}, atEnd, out_, scratch_);
+        translated = out_;
+        carried = held - used;
+        std::copy(start + used, start + held, carry);
+      }
+      if (!WriteOutput(translated)) return Outcome::kWriteFailed;
       if (atEnd) return outcome;
-      carried = held - used;
-      std::copy(buffer_.get() + used, buffer_.get() + held, buffer_.get());
     }
   }
 
   Outcome Whole(int fd, std::string_view name) {
     Outcome outcome = Outcome::kDone;
     std::string text;
+    ChunkReader reader(fd);
     for (;;) {
-      const ssize_t got = ReadSome(fd, buffer_.get(), kChunkBytes);
-      if (got < 0) {
-        ReportFileError(name, errno);
+      const ChunkReader::Chunk chunk = reader.Next();
+      if (chunk.error != 0) {
+        ReportFileError(name, chunk.error);
         outcome = Outcome::kReadFailed;
       }
-      if (got <= 0) break;
-      text.append(buffer_.get(), static_cast<std::size_t>(got));
+      if (chunk.size == 0) break;
+      text.append(chunk.data, chunk.size);
     }
     for (unsigned pass = 0; pass < settings_.passes; ++pass) {
       out_.clear();
@@ -89,7 +101,6 @@ class Filter {
 
   const Settings& settings_;
   RandomSource source_;
-  std::unique_ptr<char[]> buffer_;
   std::string out_;
   std::string scratch_;
 };

@@ -18,6 +18,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "filter.h"
@@ -376,14 +377,18 @@ TEST_F(CliTest, PassesOverTwoFilesFinishTheFirstBeforeTheSecond) {
   EXPECT_EQ(r.out, expected);
 }
 
-class Chunks : public CliTest, public testing::WithParamInterface<bool> {};
+class Chunks : public CliTest,
+               public testing::WithParamInterface<std::tuple<bool, std::size_t>> {
+};
 
-// Several chunks of noise, zeros included, equal one pass over the whole,
-// whether read from a file (full chunks) or a pipe (whatever it holds).
+// Chunks of noise, zeros included, equal one pass over the whole, whether
+// read from a file (full chunks, read ahead) or a pipe (whatever it holds),
+// a file of whole chunks included.
 TEST_P(Chunks, BytesEqualOnePassOverTheWhole) {
-  const std::string text = RandomBytes(6 * cli::kChunkBytes + 12345);
+  const auto [fromFile, size] = GetParam();
+  const std::string text = RandomBytes(size);
   Child child;
-  if (GetParam()) {
+  if (fromFile) {
     child.args = {File("noise", text)};
   } else {
     child.input = text;
@@ -391,10 +396,14 @@ TEST_P(Chunks, BytesEqualOnePassOverTheWhole) {
   const Finished r = RunCli(child);
   RandomSource source;
   EXPECT_EQ(r.ExitCode(), 0);
-  EXPECT_TRUE(r.out == Engine(source, text));  // no 6 MiB dump on failure
+  EXPECT_TRUE(r.out == Engine(source, text));  // no megabyte dump on failure
 }
 
-INSTANTIATE_TEST_SUITE_P(FileOrPipe, Chunks, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(
+    FileOrPipe, Chunks,
+    testing::Combine(testing::Bool(),
+                     testing::Values(cli::kChunkBytes, 3 * cli::kChunkBytes,
+                                     6 * cli::kChunkBytes + 12345)));
 
 // ---------------------------------------------------------------------------
 // UTF-8

@@ -1,0 +1,119 @@
+// Reading an input in chunks, a regular file ahead of its reader; see
+// chunk_reader.h.
+#include "chunk_reader.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "fd_io.h"
+
+namespace cli {
+
+namespace {
+
+bool IsRegularFile(int fd) {
+  struct stat status {};
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+ChunkReader::ChunkReader(int fd) : fd_(fd) {
+  for (Slot& slot : slots_)
+    slot.buffer = std::make_unique<char[]>(kRoomBefore + kChunkBytes);
+  if (!IsRegularFile(fd)) return;
+  start_ = lseek(fd, 0, SEEK_CUR);
+  if (start_ < 0) return;
+  try {
+    thread_ = std::thread(&ChunkReader::ReadAhead, this);
+  } catch (const std::system_error&) {
+    // No thread to be had: the chunks are read when asked, as for a pipe.
+  }
+}
+
+ChunkReader::~ChunkReader() {
+  if (!thread_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+  // A later reader of the same open file (a shell's standard input) finds
+  // it where this one stopped.
+  lseek(fd_, start_ + consumed_, SEEK_SET);
+}
+
+void ChunkReader::Fill(Slot& slot, off_t offset, bool whole) {
+  slot.size = 0;
+  slot.error = 0;
+  while (slot.size < kChunkBytes) {
+    char* const into = DataOf(slot) + slot.size;
+    const std::size_t room = kChunkBytes - slot.size;
+    const ssize_t got =
+        whole ? PreadSome(fd_, into, room,
+                          offset + static_cast<off_t>(slot.size))
+              : ReadSome(fd_, into, room);
+    if (got < 0) {
+      // What came before the failure is the chunk; the failure comes next,
+      // as a chunk of its own (Next).
+      slot.error = errno;
+      return;
+    }
+    if (got == 0) return;
+    slot.size += static_cast<std::size_t>(got);
+    if (!whole) return;
+  }
+}
+
+void ChunkReader::ReadAhead() {
+  for (std::size_t chunk = 0;; ++chunk) {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || chunk < released_ + kSlots; });
+      if (stop_) return;
+    }
+    Slot& slot = SlotOf(chunk);
+    Fill(slot, start_ + static_cast<off_t>(chunk * kChunkBytes), true);
+    {
+      const std::lock_guard lock(mutex_);
+      slot.filled = true;
+    }
+    changed_.notify_all();
+    // A short chunk is the file's last.
+    if (slot.size < kChunkBytes || slot.error != 0) return;
+  }
+}
+
+ChunkReader::Chunk ChunkReader::Next() {
+  Slot& slot = SlotOf(handedOut_);
+  if (done_) {
+    const int error = failedAfter_;
+    failedAfter_ = 0;
+    return {DataOf(slot), 0, error};
+  }
+  const bool threaded = thread_.joinable();
+  if (!threaded) {
+    Fill(slot, 0, false);
+  } else {
+    std::unique_lock lock(mutex_);
+    // The chunk handed out before is free again.
+    if (handedOut_ > 0) {
+      SlotOf(handedOut_ - 1).filled = false;
+      released_ = handedOut_;
+    }
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return slot.filled; });
+  }
+  ++handedOut_;
+  consumed_ += static_cast<off_t>(slot.size);
+  done_ = slot.size < (threaded ? kChunkBytes : 1) || slot.error != 0;
+  if (slot.size == 0) return {DataOf(slot), 0, slot.error};
+  failedAfter_ = slot.error;
+  return {DataOf(slot), slot.size, 0};
+}
+
+}  // namespace cli
