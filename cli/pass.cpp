@@ -42,9 +42,9 @@ std::size_t TranslatePiece(RandomSource& source, const PassModes& modes,
                            std::string& scratch) {
   if (!modes.utf8) {
     const std::size_t start = out.size();
-    out.append(in);
-    TranslateText(source, out.data() + start, in.size(), modes.randMode,
-                  modes.hardMode);
+    out.resize(start + in.size());
+    TranslateTextTo(source, in.data(), out.data() + start, in.size(),
+                    modes.randMode, modes.hardMode);
     return in.size();
   }
 
