@@ -1,7 +1,8 @@
 // Throughput of the translation pass on English-like text: the fast pass
-// (TranslateText), the reference pass (TranslateTextReference) and a plain
-// memcpy of the same buffer, for each text size and each combination of Rand
-// and Hard mode, all in one run.
+// (TranslateText), its portable path where the fast pass takes another, the
+// reference pass (TranslateTextReference) and a plain memcpy of the same
+// buffer, for each text size and each combination of Rand and Hard mode, all
+// in one run.
 //
 // The pass rewrites its buffer in place, and a second pass over translated
 // text would find fewer letters with look-alikes. So every iteration first
@@ -198,26 +199,35 @@ std::string CpuModel() {
 
 bool WriteTable(const MedianReporter& r, const std::string& path) {
   std::ofstream out(path);
+  const bool portable = FastestTranslatePath() != TranslatePath::kPortable;
   out << "# Translation pass throughput\n\n"
       << "Written by `make bench`: English-like text, one thread, on "
       << CpuModel() << "; the fast pass ran on its `"
-      << TranslatePathName(FastestTranslatePath()) << "` path.\n"
-      << "Each figure is the median of the repetitions, in MB/s (10^6 bytes "
-         "a second of the\nbenchmark thread's CPU time); the ratios divide "
-         "the fast pass's figure by the others.\n\n"
-      << "| text | Rand | Hard | fast MB/s | reference MB/s | memcpy MB/s | "
-         "fast / reference | fast / memcpy |\n"
-      << "|---:|:---:|:---:|---:|---:|---:|---:|---:|\n";
+      << TranslatePathName(FastestTranslatePath()) << "` path"
+      << (portable ? ", and the portable path is measured beside it" : "")
+      << ".\nEach figure is the median of the repetitions, in MB/s (10^6 "
+         "bytes a second of the\nbenchmark thread's CPU time); the ratios "
+         "divide the figures by memcpy's.\n\n"
+      << "| text | Rand | Hard | fast MB/s |"
+      << (portable ? " portable MB/s |" : "")
+      << " reference MB/s | memcpy MB/s | fast / memcpy |"
+      << (portable ? " portable / memcpy |" : "") << " fast / reference |\n"
+      << "|---:|:---:|:---:|---:|" << (portable ? "---:|" : "")
+      << "---:|---:|---:|" << (portable ? "---:|" : "") << "---:|\n";
   for (const std::size_t size : kSizes) {
     const double copy = r.MegabytesPerSecond(Kind::kMemcpy, {}, size);
     for (const Modes m : kAllModes) {
       const double fast = r.MegabytesPerSecond(Kind::kFast, m, size);
+      const double plain = r.MegabytesPerSecond(Kind::kPortable, m, size);
       const double reference = r.MegabytesPerSecond(Kind::kReference, m, size);
       if (fast == 0 && reference == 0) continue;
       out << "| " << SizeName(size) << " | " << OnOff(m.rand) << " | "
-          << OnOff(m.hard) << " | " << Figure(fast) << " | "
-          << Figure(reference) << " | " << Figure(copy) << " | "
-          << Ratio(fast, reference) << " | " << Ratio(fast, copy) << " |\n";
+          << OnOff(m.hard) << " | " << Figure(fast) << " | ";
+      if (portable) out << Figure(plain) << " | ";
+      out << Figure(reference) << " | " << Figure(copy) << " | "
+          << Ratio(fast, copy) << " | ";
+      if (portable) out << Ratio(plain, copy) << " | ";
+      out << Ratio(fast, reference) << " |\n";
     }
   }
   return static_cast<bool>(out);
@@ -242,11 +252,13 @@ bool WritePlotScript(const MedianReporter& r, const std::string& path,
       << "set key outside bottom center horizontal maxrows 1\n";
   int panel = 0;
   for (const Modes m : kAllModes) {
-    out << "$panel" << panel << " << EOD\n# size fast reference memcpy\n";
+    out << "$panel" << panel
+        << " << EOD\n# size fast reference memcpy portable\n";
     for (const std::size_t size : kSizes) {
       out << size << ' ' << r.MegabytesPerSecond(Kind::kFast, m, size) << ' '
           << r.MegabytesPerSecond(Kind::kReference, m, size) << ' '
-          << r.MegabytesPerSecond(Kind::kMemcpy, m, size) << '\n';
+          << r.MegabytesPerSecond(Kind::kMemcpy, m, size) << ' '
+          << r.MegabytesPerSecond(Kind::kPortable, m, size) << '\n';
     }
     out << "EOD\n";
     ++panel;
@@ -275,6 +287,8 @@ bool WritePlotScript(const MedianReporter& r, const std::string& path,
            "(TranslateText)', \\\n"
         << "     $panel" << panel
         << " using 1:3 with linespoints lw 2 pt 5 title 'reference', \\\n"
+        << "     $panel" << panel
+        << " using 1:5 with linespoints lw 2 pt 13 title 'portable path', \\\n"
         << "     $panel" << panel
         << " using 1:4 with linespoints lw 2 pt 9 dt 2 title 'memcpy'\n";
     ++panel;

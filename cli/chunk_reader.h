@@ -26,7 +26,7 @@ class ChunkReader {
   static constexpr std::size_t kRoomBefore = 4;
 
   // The most a chunk holds.
-  static constexpr std::size_t kChunkBytes = 1024 * 1024;
+  static constexpr std::size_t kChunkBytes = 256 * 1024;
 
   // Starts reading `fd`, which stays the caller's. A regular file is read
   // from its current offset, which is left after the last byte handed out.
