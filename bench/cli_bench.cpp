@@ -27,8 +27,7 @@ struct Run {
 };
 
 double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                       start)
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
       .count();
 }
 
@@ -126,8 +125,13 @@ int main(int argc, char** argv) {
   }
   const double bytes = static_cast<double>(mib << 20);
   std::vector<Row> rows = {
-      {"Rand off, Hard off", {"--no-rand", "--no-hard"}, false, false, false,
-       {}, {}},
+      {"Rand off, Hard off",
+       {"--no-rand", "--no-hard"},
+       false,
+       false,
+       false,
+       {},
+       {}},
       {"Rand off, Hard on", {"--no-rand"}, false, true, false, {}, {}},
       {"Rand on, Hard off", {"--no-hard"}, true, false, false, {}, {}},
       {"Rand on, Hard on", {}, true, true, false, {}, {}},

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "fd_io.h"
+#include "descriptor_transfer.h"
 
 namespace cli {
 
@@ -54,9 +54,9 @@ void ChunkReader::Fill(Slot& slot, off_t offset, bool whole) {
     char* const into = DataOf(slot) + slot.size;
     const std::size_t room = kChunkBytes - slot.size;
     const ssize_t got =
-        whole ? PreadSome(fd_, into, room,
-                          offset + static_cast<off_t>(slot.size))
-              : ReadSome(fd_, into, room);
+        whole ? fdio::PreadSome(fd_, into, room,
+                                offset + static_cast<off_t>(slot.size))
+              : fdio::ReadSome(fd_, into, room);
     if (got < 0) {
       // What came before the failure is the chunk; the failure comes next,
       // as a chunk of its own (Next).

@@ -73,8 +73,8 @@ class ChunkReader {
 
   // With a thread: it reads the chunks in turn while there is a slot free.
   std::thread thread_;
-  off_t start_ = 0;            // the file's offset when reading began
-  off_t consumed_ = 0;         // bytes handed out
+  off_t start_ = 0;     // the file's offset when reading began
+  off_t consumed_ = 0;  // bytes handed out
   std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t released_ = 0;  // chunks the caller has given back

@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "fd_io.h"
+#include "descriptor_transfer.h"
 #include "usage.h"
 
 namespace cli {
@@ -22,7 +22,7 @@ void ReportFileProblem(std::string_view name, std::string_view problem) {
   line += ": ";
   line += problem;
   line += '\n';
-  WriteAll(STDERR_FILENO, line);
+  fdio::WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
 void ReportUsageError(std::string_view message) {
@@ -30,7 +30,7 @@ void ReportUsageError(std::string_view message) {
   text += message;
   text += '\n';
   text += kHelpHint;
-  WriteAll(STDERR_FILENO, text);
+  fdio::WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
 }  // namespace cli

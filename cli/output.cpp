@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include "diagnostics.h"
-#include "fd_io.h"
+#include "descriptor_transfer.h"
 
 namespace cli {
 
 bool WriteOutput(std::string_view bytes) {
-  const int error = WriteAll(STDOUT_FILENO, bytes);
+  const int error = fdio::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
   if (error == 0) return true;
   if (error != EPIPE) ReportFileError(kStandardOutputName, error);
   return false;

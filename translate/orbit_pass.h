@@ -21,8 +21,8 @@ namespace pass {
 // case, 0 for upper), every other byte as it is. Needs Tables::orbitFound.
 template <typename CaseRun>
 inline std::uint32_t OrbitPass(const Tables& t, std::uint32_t state,
-                               const char* text, char* out,
-                               std::size_t length, CaseRun&& caseRun) {
+                               const char* text, char* out, std::size_t length,
+                               CaseRun&& caseRun) {
   std::uint32_t position = CycleIndex(t, state);
   std::uint64_t draws = 0;
   std::size_t done = 0;

@@ -61,7 +61,7 @@ struct Consts {
   __m512i unitMul, unitAdd;        // dword i: i draws
   __m512 divInverse;
   __m512i lowBytes;  // byte i: 4 * i, the low byte of dword i
-  __m512i caseBit;    // 0x20 in every byte
+  __m512i caseBit;   // 0x20 in every byte
   // Rebuilding first draws from step indices (StepFirsts).
   __m512i threeBits;   // byte s: 3 * s, a bit offset for multishift
   __m512i hardFirsts;  // byte 3s + b: where StepFirsts finds it
@@ -201,15 +201,13 @@ ZORKEL_AVX512 inline __m128i Remainders16(const Consts& k, __m512i bases,
       _mm512_and_si512(_mm512_srli_epi32(StatesAfter(k, draws, bases), 16),
                        _mm512_set1_epi32(0x7FFF));
   const __m512i n = _mm512_cvtepu8_epi32(counts);
-  const __m512i quotient = _mm512_cvttps_epi32(
-      _mm512_mul_ps(_mm512_cvtepi32_ps(value),
-                    _mm512_permutexvar_ps(n, k.divInverse)));
+  const __m512i quotient = _mm512_cvttps_epi32(_mm512_mul_ps(
+      _mm512_cvtepi32_ps(value), _mm512_permutexvar_ps(n, k.divInverse)));
   // Quotient and count are below 2^15: a 16-bit multiply-add gives their
   // product in one instruction.
   const __m512i remainder =
       _mm512_sub_epi32(value, _mm512_madd_epi16(quotient, n));
-  return _mm512_castsi512_si128(
-      _mm512_permutexvar_epi8(k.lowBytes, remainder));
+  return _mm512_castsi512_si128(_mm512_permutexvar_epi8(k.lowBytes, remainder));
 }
 
 // FullRemainders for the rare batch with more than 16 such bytes: the
@@ -391,10 +389,13 @@ class BatchWriter {
       case 2:
         if constexpr (kHard) {
           if (full_) {
-            index_ =
-                _mm512_add_epi8(index_, FullRemainders(k_, full_,
-                    _mm512_maskz_compress_epi8(full_, _mm512_add_epi8(
-                        first_, _mm512_set1_epi8(kLookalikeDraw))),
+            index_ = _mm512_add_epi8(
+                index_,
+                FullRemainders(
+                    k_, full_,
+                    _mm512_maskz_compress_epi8(
+                        full_, _mm512_add_epi8(
+                                   first_, _mm512_set1_epi8(kLookalikeDraw))),
                     _mm512_maskz_compress_epi8(full_, count_), state_));
           }
         }
@@ -432,8 +433,8 @@ class BatchWriter {
 // stages go between the walk's step groups. Everything is inlined into the
 // loop (flatten), so that the stages and the walk share one schedule.
 ZORKEL_AVX512 __attribute__((flatten)) std::uint32_t RandHardBatches(
-    const Tables& t, std::uint32_t state, std::uint32_t cycle,
-    const char* text, char* out, std::size_t batches) {
+    const Tables& t, std::uint32_t state, std::uint32_t cycle, const char* text,
+    char* out, std::size_t batches) {
   const Consts k = LoadConsts(t);
   RandWalk walk(t, cycle);
   BatchWriter<true, true> writer(k, t);
@@ -443,8 +444,8 @@ ZORKEL_AVX512 __attribute__((flatten)) std::uint32_t RandHardBatches(
   __m512i in = _mm512_loadu_si512(text);
   Keys keys = FindKeys(k, in);
   StepRowsVector(k, _cvtmask64_u64(keys.eligible), rows);
-  std::uint32_t draws = walk.Batch<BextrBitField>(
-      _cvtmask64_u64(keys.eligible), rows, steps[0]);
+  std::uint32_t draws =
+      walk.Batch<BextrBitField>(_cvtmask64_u64(keys.eligible), rows, steps[0]);
   std::uint32_t before = 0;
   for (std::size_t b = 0; b < batches;
        ++b, text += kBatchBytes, out += kBatchBytes) {
@@ -502,8 +503,7 @@ struct HardBatch {
   std::uint32_t state;  // the state before the batch's first draw
 };
 
-ZORKEL_AVX512 inline HardBatch StartHardBatch(const Consts& k,
-                                              const Tables& t,
+ZORKEL_AVX512 inline HardBatch StartHardBatch(const Consts& k, const Tables& t,
                                               std::uint32_t state,
                                               std::uint32_t cycle,
                                               const char* text) {
@@ -513,8 +513,8 @@ ZORKEL_AVX512 inline HardBatch StartHardBatch(const Consts& k,
   const auto lowEligible = static_cast<std::uint32_t>(eligible);
   const std::uint32_t lowDraws = 32 + _mm_popcnt_u32(lowEligible);
   const HalfDraws low = HardHalf(t, cycle, lowEligible);
-  const HalfDraws high = HardHalf(t, cycle + lowDraws,
-                                  static_cast<std::uint32_t>(eligible >> 32));
+  const HalfDraws high =
+      HardHalf(t, cycle + lowDraws, static_cast<std::uint32_t>(eligible >> 32));
   const std::uint64_t odd =
       (low.odd | (std::uint64_t{high.odd} << 32)) & eligible;
   HardBatch batch;
@@ -528,21 +528,21 @@ ZORKEL_AVX512 inline HardBatch StartHardBatch(const Consts& k,
   // A row of one alternative needs nothing of its draw, a row of two only
   // its parity, and longer rows the whole value.
   const __m512i count = _mm512_permutexvar_epi8(keys.first, k.rowCount);
-  batch.index = _mm512_mask_add_epi8(
-      keys.first,
-      _mm512_mask_cmpeq_epi8_mask(_cvtu64_mask64(odd), count,
-                                  _mm512_set1_epi8(2)),
-      keys.first, _mm512_set1_epi8(1));
-  batch.full = _mm512_mask_cmpgt_epu8_mask(keys.eligible, count,
-                                           _mm512_set1_epi8(2));
+  batch.index =
+      _mm512_mask_add_epi8(keys.first,
+                           _mm512_mask_cmpeq_epi8_mask(
+                               _cvtu64_mask64(odd), count, _mm512_set1_epi8(2)),
+                           keys.first, _mm512_set1_epi8(1));
+  batch.full =
+      _mm512_mask_cmpgt_epu8_mask(keys.eligible, count, _mm512_set1_epi8(2));
   // Byte j's case draw is j plus the bytes with look-alikes before it, and
   // for a byte with look-alikes that is its rank among them; its look-alike
   // draw comes next.
   const __m512i places = _mm512_maskz_compress_epi8(batch.full, k.iota);
   const __m512i ranks = _mm512_maskz_compress_epi8(
       _pext_u64(_cvtmask64_u64(batch.full), eligible), k.iota);
-  batch.draws = _mm512_add_epi8(_mm512_add_epi8(places, ranks),
-                                _mm512_set1_epi8(1));
+  batch.draws =
+      _mm512_add_epi8(_mm512_add_epi8(places, ranks), _mm512_set1_epi8(1));
   batch.counts = _mm512_permutexvar_epi8(places, count);
   return batch;
 }
@@ -554,10 +554,9 @@ ZORKEL_AVX512 inline void FinishHardBatch(const Consts& k,
     index = _mm512_add_epi8(index, FullRemainders(k, batch.full, batch.draws,
                                                   batch.counts, batch.state));
   }
-  _mm512_storeu_si512(
-      out, _mm512_mask_mov_epi8(batch.out, batch.eligible,
-                                 _mm512_permutexvar_epi8(index,
-                                                         k.alternatives)));
+  _mm512_storeu_si512(out, _mm512_mask_mov_epi8(
+                               batch.out, batch.eligible,
+                               _mm512_permutexvar_epi8(index, k.alternatives)));
 }
 
 // Where the draws of each byte start goes with the text alone, so each batch
@@ -565,8 +564,8 @@ ZORKEL_AVX512 inline void FinishHardBatch(const Consts& k,
 // parity of the look-alike draws straight from the parity table, and only
 // the rows of three alternatives or more from the states of their draws.
 ZORKEL_AVX512 __attribute__((flatten)) std::uint32_t HardBatches(
-    const Tables& t, std::uint32_t state, std::uint32_t cycle,
-    const char* text, char* out, std::size_t batches) {
+    const Tables& t, std::uint32_t state, std::uint32_t cycle, const char* text,
+    char* out, std::size_t batches) {
   const Consts k = LoadConsts(t);
   HardBatch batch = StartHardBatch(k, t, state, cycle, text);
   for (std::size_t b = 0; b < batches;

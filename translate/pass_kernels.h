@@ -32,9 +32,8 @@ std::uint32_t OrbitPortable(const Tables& tables, std::uint32_t state,
 // Whether this processor (and the operating system) can run the AVX-512 path.
 bool Avx512Supported();
 std::uint32_t TranslateAvx512(const Tables& tables, std::uint32_t state,
-                              const char* text, char* out,
-                              std::size_t batches, bool randMode,
-                              bool hardMode);
+                              const char* text, char* out, std::size_t batches,
+                              bool randMode, bool hardMode);
 std::uint32_t OrbitAvx512(const Tables& tables, std::uint32_t state,
                           const char* text, char* out, std::size_t length);
 #endif

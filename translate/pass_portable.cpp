@@ -90,8 +90,8 @@ void FinishBatch(const Tables& t, std::uint32_t cycle, std::uint32_t state,
 }
 
 std::uint32_t RandHardBatches(const Tables& t, std::uint32_t state,
-                              std::uint32_t cycle, const char* text,
-                              char* out, std::size_t batches) {
+                              std::uint32_t cycle, const char* text, char* out,
+                              std::size_t batches) {
   RandWalk walk(t, cycle);
   std::uint16_t rows[kRandHardSteps];
   std::uint16_t steps[kRandHardSteps];
@@ -104,8 +104,8 @@ std::uint32_t RandHardBatches(const Tables& t, std::uint32_t state,
     const std::uint32_t before = walk.draws();
     const std::uint32_t draws = walk.Batch(eligible, rows, steps);
     FirstDraws(t, steps, rows, first);
-    FinishBatch<true>(t, (cycle + before) & kCycleMask, state, first,
-                            eligible, text, out);
+    FinishBatch<true>(t, (cycle + before) & kCycleMask, state, first, eligible,
+                      text, out);
     state = t.jumpMul[draws] * state + t.jumpAdd[draws];
   }
   return state;

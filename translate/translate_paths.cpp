@@ -49,8 +49,7 @@ void TranslateTextOnPath(TranslatePath path, RandomSource& source,
   if (randMode && !hardMode && tables.orbitFound) {
 #if ZORKEL_HAVE_AVX512_PATH
     if (avx512) {
-      source.state =
-          pass::OrbitAvx512(tables, source.state, text, out, length);
+      source.state = pass::OrbitAvx512(tables, source.state, text, out, length);
       return;
     }
 #endif
@@ -75,8 +74,7 @@ void TranslateTextOnPath(TranslatePath path, RandomSource& source,
   }
   const std::size_t done = batches * pass::kBatchBytes;
   if (out != text) std::memcpy(out + done, text + done, length - done);
-  TranslateTextReference(source, out + done, length - done, randMode,
-                         hardMode);
+  TranslateTextReference(source, out + done, length - done, randMode, hardMode);
 }
 
 void TranslateTextOnPath(TranslatePath path, RandomSource& source, char* text,

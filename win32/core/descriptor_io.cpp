@@ -3,7 +3,6 @@
 #include "descriptor_io.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <climits>
 #include <string_view>
 
+#include "descriptor_transfer.h"
 #include "last_error.h"
 
 namespace {
@@ -48,17 +48,6 @@ class SigpipeHeldBack {
   sigset_t saved_;
   bool pendingBefore_ = false;
 };
-
-// Waits until `fd` can take or give bytes (or has an error for the next
-// call to report). Returns 0 or the errno value of poll.
-int WaitFor(int fd, short events) {
-  pollfd one{fd, events, 0};
-  for (;;) {
-    const int ready = poll(&one, 1, -1);
-    if (ready > 0) return (one.revents & POLLNVAL) != 0 ? EBADF : 0;
-    if (ready < 0 && errno != EINTR) return errno;
-  }
-}
 
 }  // namespace
 
@@ -125,42 +114,7 @@ int OpenWithoutWaiting(const char* path, int flags, mode_t mode) {
 
 int WriteAll(int fd, const char* data, std::size_t size, std::size_t* written) {
   const SigpipeHeldBack held;
-  std::size_t done = 0;
-  int error = 0;
-  while (done < size) {
-    const ssize_t put = write(fd, data + done, size - done);
-    if (put > 0) {
-      done += static_cast<std::size_t>(put);
-      continue;
-    }
-    if (put == 0) {
-      error = ENOSPC;
-      break;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      error = WaitFor(fd, POLLOUT);
-      if (error != 0) break;
-      continue;
-    }
-    error = errno;
-    break;
-  }
-  if (written) *written = done;
-  return error;
-}
-
-ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t got = read(fd, buffer, size);
-    if (got >= 0) return got;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
-    if (const int error = WaitFor(fd, POLLIN); error != 0) {
-      errno = error;
-      return -1;
-    }
-  }
+  return fdio::WriteAll(fd, data, size, written);
 }
 
 int Flush(int fd) {

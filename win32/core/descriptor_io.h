@@ -1,6 +1,6 @@
 // The descriptor work every KERNEL32 file function of the layer shares:
-// opening without waiting, the one writer that puts every byte out, reading
-// with retries, flushing, and the last error of a failed transfer. Internal.
+// opening without waiting, writing every byte out (fdio/), flushing, and the
+// last error of a failed transfer. Internal.
 //
 // Functions here return errno values (0 for success) and set no last error,
 // except the ones named SetLastError...
@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <string>
+
+#include "descriptor_transfer.h"
 
 // The descriptor behind a file HANDLE, or -1 (with the last error set to
 // ERROR_INVALID_HANDLE) for a value that cannot be one.
@@ -33,18 +35,11 @@ int OpenWithoutWaiting(const char* path, int flags, mode_t mode);
 // ERROR_PATH_NOT_FOUND.
 DWORD MissingCode(const char* path);
 
-// Writes all `size` bytes: again after EINTR, on after a short write,
-// waiting with poll when a non-blocking descriptor answers EAGAIN. A write
-// that takes nothing and gives no reason is ENOSPC: asking again could go on
-// for ever. SIGPIPE is held back, so a pipe nobody reads gives EPIPE.
-// Returns 0 or the errno value; `written` (if given) counts the bytes out.
+// fdio::WriteAll with SIGPIPE held back, so that a pipe nobody reads gives
+// EPIPE, as on Windows, instead of ending the program. Reading goes through
+// fdio::ReadSome as it is.
 int WriteAll(int fd, const char* data, std::size_t size,
              std::size_t* written = nullptr);
-
-// read(2), again after EINTR; a non-blocking descriptor with nothing to read
-// yet is waited on with poll. Returns the count, 0 at the end, or -1 with
-// errno set.
-ssize_t ReadSome(int fd, char* buffer, std::size_t size);
 
 // fsync, again after EINTR. Returns 0 or the errno value.
 int Flush(int fd);

@@ -94,7 +94,8 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
   char* const out = static_cast<char*>(lpBuffer);
   DWORD done = 0;
   while (done < nNumberOfBytesToRead) {
-    const ssize_t got = ReadSome(fd, out + done, nNumberOfBytesToRead - done);
+    const ssize_t got =
+        fdio::ReadSome(fd, out + done, nNumberOfBytesToRead - done);
     if (got < 0) {
       SetLastErrorFromTransfer(errno, fd);
       *lpNumberOfBytesRead = done;

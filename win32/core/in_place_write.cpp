@@ -25,7 +25,7 @@ int CopyOver(int from, int to) {
   if (!buffer) return ENOMEM;
   off_t total = 0;
   for (;;) {
-    const ssize_t got = ReadSome(from, buffer.get(), kCopyChunk);
+    const ssize_t got = fdio::ReadSome(from, buffer.get(), kCopyChunk);
     if (got < 0) return errno;
     if (got == 0) break;
     if (const int error =

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "descriptor_transfer.h"
+
 namespace {
 
 std::string Escaped(const std::string& path) {
@@ -33,17 +35,10 @@ std::string WriteFileAtomically(const std::string& path,
   const std::string temp = path + ".tmp" + std::to_string(getpid());
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) return "cannot write '" + path + "': " + std::strerror(errno);
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const std::string error = std::strerror(errno);
-      close(fd);
-      unlink(temp.c_str());
-      return "cannot write '" + path + "': " + error;
-    }
-    done += static_cast<std::size_t>(n);
+  if (const int error = fdio::WriteAll(fd, content.data(), content.size())) {
+    close(fd);
+    unlink(temp.c_str());
+    return "cannot write '" + path + "': " + std::strerror(error);
   }
   if (close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
     const std::string error = std::strerror(errno);
