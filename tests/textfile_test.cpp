@@ -585,6 +585,8 @@ TEST_P(UserSaves, RefuseWhatTheUserMayNotWriteAndKeepOwnerAndGroup) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(file.string()), std::string::npos) << shown[0];
     EXPECT_NE(shown[0].find(c.reason), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("The file is as it was."), std::string::npos)
+        << shown[0];
     EXPECT_EQ(ReadFile(file), "old text");
   } else {
     EXPECT_TRUE(shown.empty()) << shown[0];

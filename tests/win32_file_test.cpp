@@ -212,6 +212,37 @@ TEST_F(FileTest, FileTypeTellsDiskCharAndPipe) {
   }
 }
 
+// What a name is: a table of files, folders and names that are not there.
+TEST_F(FileTest, FileAttributesTellWhatANameIs) {
+  _lclose(_lcreat(Path("plain.txt").c_str(), 0));
+  _lclose(_lcreat(Path("locked.txt").c_str(), 0));
+  ASSERT_EQ(chmod(Path("locked.txt").c_str(), 0444), 0);
+  _lclose(_lcreat(Path(".hidden").c_str(), 0));
+  fs::create_directory(Path("folder"));
+  struct Case {
+    std::string name;
+    DWORD attributes;
+    DWORD error;  // the last error when the attributes are invalid
+  };
+  const Case cases[] = {
+      {Path("plain.txt"), FILE_ATTRIBUTE_NORMAL, 0},
+      {Path("locked.txt"), FILE_ATTRIBUTE_READONLY, 0},
+      {Path(".hidden"), FILE_ATTRIBUTE_HIDDEN, 0},
+      {Path("folder"), FILE_ATTRIBUTE_DIRECTORY, 0},
+      {Path("folder") + "/", FILE_ATTRIBUTE_DIRECTORY, 0},
+      {Path("missing.txt"), INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
+      {Path("nowhere/missing.txt"), INVALID_FILE_ATTRIBUTES,
+       ERROR_PATH_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLastError(NO_ERROR);
+    EXPECT_EQ(GetFileAttributesA(c.name.c_str()), c.attributes);
+    if (c.attributes == INVALID_FILE_ATTRIBUTES)
+      EXPECT_EQ(GetLastError(), c.error);
+  }
+}
+
 TEST_F(FileTest, FifoWithNoWriterReadsNothingAtOnce) {
   const HangGuard guard;
   const HFILE fifo = Keep(_lopen(MakeFifo("fifo").c_str(), OF_READ));

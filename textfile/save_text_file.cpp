@@ -109,7 +109,10 @@ void WriteText(HWND mainWindow, const char* path, const char* text,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (target == INVALID_HANDLE_VALUE &&
       GetLastError() != ERROR_FILE_NOT_FOUND) {
-    ShowSaveError(mainWindow, path, LastErrorText().c_str());
+    std::string reason = LastErrorText();
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+      reason += " The file is as it was.";
+    ShowSaveError(mainWindow, path, reason.c_str());
     return;
   }
   const bool exists = target != INVALID_HANDLE_VALUE;

@@ -1,5 +1,5 @@
 // Naming files: MoveFileExA, ReplaceFileA, DeleteFileA, GetTempFileNameA
-// and GetTempPathA. Unnamed temporary files (temporary_files.h) take their
+// and GetTempPathA, and what a name is (GetFileAttributesA). Unnamed temporary files (temporary_files.h) take their
 // name here, just before they move; a replacement that renaming cannot
 // bring in without changing what the replaced file is goes in place
 // (in_place_write.h).
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "descriptor_io.h"
 #include "in_place_write.h"
@@ -159,6 +160,33 @@ std::string FollowLinks(std::string path) {
 }
 
 }  // namespace
+
+DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
+  if (lpFileName == nullptr) {
+    SetLastErrorFromLayer(ERROR_INVALID_PARAMETER);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  struct stat status;
+  if (stat(lpFileName, &status) != 0) {
+    const int error = errno;
+    SetLastErrorFromErrno(error, error == ENOENT ? MissingCode(lpFileName)
+                                                 : ErrorCodeForErrno(error));
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  DWORD attributes = 0;
+  if (S_ISDIR(status.st_mode))
+    attributes |= FILE_ATTRIBUTE_DIRECTORY;
+  else if ((status.st_mode & 0222) == 0)
+    attributes |= FILE_ATTRIBUTE_READONLY;
+  std::string_view name = lpFileName;
+  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+  const std::size_t slash = name.rfind('/');
+  const std::string_view last =
+      slash == std::string_view::npos ? name : name.substr(slash + 1);
+  if (last.size() > 1 && last[0] == '.' && last != "..")
+    attributes |= FILE_ATTRIBUTE_HIDDEN;
+  return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
 
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
   if (lpFileName == nullptr) {

@@ -13,6 +13,11 @@ bool GtkChooseFile(const BackendFileRequest& request,
                    const BackendAcceptFile& accept, BackendFileAnswer& answer,
                    bool& shown);
 
+// The X window of the GTK chooser while it is open, else 0: the questions
+// asked over it belong to it (BackendShow), so that the window manager gives
+// the chooser the keyboard back when they close.
+unsigned long OpenGtkChooserWindow();
+
 // The layer's own chooser, built from FLTK widgets.
 bool LayerChooseFile(const BackendFileRequest& request,
                      const BackendAcceptFile& accept,

@@ -71,6 +71,8 @@ struct Gtk {
   void (*widget_show)(GtkWidget*);
   void (*widget_destroy)(GtkWidget*);
   void (*widget_set_sensitive)(GtkWidget*, int);
+  GtkWidget* (*window_get_focus)(GtkWidget*);
+  void (*widget_grab_focus)(GtkWidget*);
   GdkWindow* (*widget_get_window)(GtkWidget*);
   void (*window_set_modal)(GtkWidget*, int);
   void (*window_move)(GtkWidget*, int, int);
@@ -78,6 +80,9 @@ struct Gtk {
   GdkWindow* (*gdk_x11_window_foreign_new_for_display)(GdkDisplay*,
                                                        unsigned long);
   void (*gdk_window_set_transient_for)(GdkWindow*, GdkWindow*);
+  unsigned long (*gdk_x11_window_get_xid)(GdkWindow*);
+  unsigned (*gdk_x11_get_server_time)(GdkWindow*);
+  void (*window_present_with_time)(GtkWidget*, unsigned);
   unsigned long (*g_signal_connect_data)(void*, const char*, void (*)(), void*,
                                          void*, int);
   int (*g_main_context_iteration)(void*, int);
@@ -135,6 +140,8 @@ const Gtk* LoadGtk() {
       Find(library, "gtk_widget_show", gtk.widget_show) &&
       Find(library, "gtk_widget_destroy", gtk.widget_destroy) &&
       Find(library, "gtk_widget_set_sensitive", gtk.widget_set_sensitive) &&
+      Find(library, "gtk_window_get_focus", gtk.window_get_focus) &&
+      Find(library, "gtk_widget_grab_focus", gtk.widget_grab_focus) &&
       Find(library, "gtk_widget_get_window", gtk.widget_get_window) &&
       Find(library, "gtk_window_set_modal", gtk.window_set_modal) &&
       Find(library, "gtk_window_move", gtk.window_move) &&
@@ -143,6 +150,10 @@ const Gtk* LoadGtk() {
            gtk.gdk_x11_window_foreign_new_for_display) &&
       Find(library, "gdk_window_set_transient_for",
            gtk.gdk_window_set_transient_for) &&
+      Find(library, "gdk_x11_window_get_xid", gtk.gdk_x11_window_get_xid) &&
+      Find(library, "gdk_x11_get_server_time", gtk.gdk_x11_get_server_time) &&
+      Find(library, "gtk_window_present_with_time",
+           gtk.window_present_with_time) &&
       Find(library, "g_signal_connect_data", gtk.g_signal_connect_data) &&
       Find(library, "g_main_context_iteration", gtk.g_main_context_iteration) &&
       Find(library, "g_main_context_pending", gtk.g_main_context_pending) &&
@@ -176,6 +187,9 @@ struct Run {
   bool accepted = false;
 };
 
+unsigned long chooserWindow = 0;  // OpenGtkChooserWindow
+Run* openRun = nullptr;           // the chooser while it is open
+
 std::set<Fl_Window*>& Blocked() {
   static std::set<Fl_Window*> windows;
   return windows;
@@ -204,8 +218,26 @@ bool IsInput(int event) {
 
 // The FLTK windows open before the chooser still redraw, but take no input
 // while it is open; windows opened later (the replace question) do.
+// Gives the chooser the keyboard, with the server's time now so that the
+// window manager does not refuse the request as stale.
+void PresentChooser(void* data) {
+  const auto* run = static_cast<const Run*>(data);
+  const Gtk* gtk = run->gtk;
+  gtk->window_present_with_time(
+      run->dialog,
+      gtk->gdk_x11_get_server_time(gtk->widget_get_window(run->dialog)));
+}
+
+// A window under the chooser that gets the keyboard (the window manager
+// gives it to the main window when a message over the chooser closes) hands
+// it on to the chooser, as a disabled owner hands activation on to its
+// modal dialog.
 int BlockingDispatch(int event, Fl_Window* window) {
-  if (IsInput(event) && Blocked().count(window)) return 1;
+  if (Blocked().count(window)) {
+    if (event == FL_FOCUS && openRun)
+      Fl::add_timeout(0.0, PresentChooser, openRun);
+    if (IsInput(event)) return 1;
+  }
   return Fl::handle_(event, window);
 }
 
@@ -214,7 +246,14 @@ int ShowsFile(const GtkFileFilterInfo* info, void* data) {
   return info->display_name && MatchesFilter(info->display_name, *patterns);
 }
 
-int FltkReady(int, int, void*) { return 1; }  // only wakes the loop
+// FLTK's connection has something to read: FLTK takes it now. Waking the
+// chooser's loop would do, but GTK runs loops of its own too (its message
+// when a typed folder is missing), and there the connection would stay
+// readable and the loop spin without end.
+int FltkReady(int, int, void*) {
+  Fl::check();
+  return 1;
+}
 
 // While the core asks its questions, FLTK's loop runs: GTK is served from
 // it, so the chooser keeps drawing behind the question.
@@ -224,6 +263,7 @@ void ServeGtk(void* data) {
     gtk->g_main_context_iteration(nullptr, 0);
   Fl::repeat_timeout(0.02, ServeGtk, data);
 }
+
 
 void Respond(GtkWidget*, int response, void* data) {
   auto* run = static_cast<Run*>(data);
@@ -240,11 +280,15 @@ void Respond(GtkWidget*, int response, void* data) {
   for (std::size_t i = 0; i < run->filters.size(); ++i)
     if (run->filters[i] == filter)
       run->answer->filterIndex = static_cast<int>(i);
+  // The name field loses the focus while the chooser takes no input; it
+  // gets it back (its text selected, as GTK gives a field the focus).
+  GtkWidget* const focus = gtk->window_get_focus(run->dialog);
   gtk->widget_set_sensitive(run->dialog, 0);
   Fl::add_timeout(0.02, ServeGtk, run);
   const bool ok = (*run->accept)(*run->answer);
   Fl::remove_timeout(ServeGtk, run);
   gtk->widget_set_sensitive(run->dialog, 1);
+  if (!ok && focus) gtk->widget_grab_focus(focus);
   if (ok) {
     run->accepted = true;
     run->done = true;
@@ -296,6 +340,8 @@ int Closing(GtkWidget*, void*, void* data) {
 }
 
 }  // namespace
+
+unsigned long OpenGtkChooserWindow() { return chooserWindow; }
 
 bool GtkChooseFile(const BackendFileRequest& request,
                    const BackendAcceptFile& accept, BackendFileAnswer& answer,
@@ -355,11 +401,16 @@ bool GtkChooseFile(const BackendFileRequest& request,
   const unsigned fltkSource = gtk->g_unix_fd_add(ConnectionNumber(fl_display),
                                                  kIoIn, FltkReady, nullptr);
   gtk->widget_show(dialog);
+  chooserWindow = gtk->gdk_x11_window_get_xid(gtk->widget_get_window(dialog));
+  openRun = &run;
   while (!run.done) {
     Fl::check();
     if (!run.done) gtk->g_main_context_iteration(nullptr, 1);
   }
   gtk->g_source_remove(fltkSource);
+  Fl::remove_timeout(PresentChooser, &run);
+  chooserWindow = 0;
+  openRun = nullptr;
   gtk->widget_destroy(dialog);
   // Let GTK take its window down before FLTK goes on alone.
   while (gtk->g_main_context_pending(nullptr))

@@ -9,6 +9,7 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/x.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "core/icon_image.h"
 #include "edit_widget.h"
+#include "file_choosers.h"
 #include "widgets.h"
 
 namespace {
@@ -165,7 +167,18 @@ class SystemIcon : public Fl_Box {
     } else {
       fl_color(which_ == "error" ? fl_rgb_color(200, 30, 30) : face);
       fl_pie(x0, y0, size, size, 0, 360);
-      mark = which_ == "error" ? "Ã" : which_ == "question" ? "?" : "i";
+      if (which_ == "error") {
+        // The cross in strokes, whatever the fonts have.
+        const int a = x0 + size * 3 / 10, z = x0 + size * 7 / 10;
+        const int top = y0 + size * 3 / 10, bottom = y0 + size * 7 / 10;
+        fl_color(FL_WHITE);
+        fl_line_style(FL_SOLID | FL_CAP_ROUND, std::max(2, size / 8));
+        fl_line(a, top, z, bottom);
+        fl_line(a, bottom, z, top);
+        fl_line_style(0);
+        return;
+      }
+      mark = which_ == "question" ? "?" : "i";
       face = FL_WHITE;
     }
     fl_color(face);
@@ -327,7 +340,16 @@ void BackendShow(BackendWidget* backend, bool visible) {
     widget->show();
   else
     widget->hide();
-  if (backend->isWindow && visible) Fl::flush();
+  if (backend->isWindow && visible) {
+    // A window shown over the desktop's chooser (a question about the name
+    // typed there) belongs to the chooser, not to the window FLTK makes it
+    // transient for, so that the chooser has the keyboard again after it.
+    auto* window = static_cast<Fl_Window*>(widget);
+    if (const unsigned long chooser = OpenGtkChooserWindow();
+        chooser != 0 && window->modal() && window->shown())
+      XSetTransientForHint(fl_display, fl_xid(window), chooser);
+    Fl::flush();
+  }
 }
 
 void BackendEnable(BackendWidget* backend, bool enabled) {

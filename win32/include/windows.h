@@ -507,6 +507,7 @@ typedef _OVERLAPPED* LPOVERLAPPED;
 // File attributes and flags.
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100
 
@@ -620,6 +621,12 @@ BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize);
 // Windows); FILE_TYPE_PIPE for FIFOs, pipes and sockets.
 DWORD WINAPI GetFileType(HANDLE hFile);
 
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+// What a name is: FILE_ATTRIBUTE_DIRECTORY for a folder, READONLY for a file
+// nobody may write (no write permission at all), HIDDEN for a name with a
+// leading dot, NORMAL when none of these; INVALID_FILE_ATTRIBUTES, with the
+// last error set, for a name that is not there or cannot be looked at.
+DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 // dwFlags: MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH (the file's
 // bytes reach the disk before it takes the new name, and the name before
