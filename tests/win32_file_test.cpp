@@ -238,8 +238,9 @@ TEST_F(FileTest, FileAttributesTellWhatANameIs) {
     SCOPED_TRACE(c.name);
     SetLastError(NO_ERROR);
     EXPECT_EQ(GetFileAttributesA(c.name.c_str()), c.attributes);
-    if (c.attributes == INVALID_FILE_ATTRIBUTES)
+    if (c.attributes == INVALID_FILE_ATTRIBUTES) {
       EXPECT_EQ(GetLastError(), c.error);
+    }
   }
 }
 
