@@ -6,7 +6,8 @@
 # that the chooser meant is the one shown, centred over the main window;
 # names and absolute paths typed over a selection or into an emptied field;
 # No to the replace question keeping the chooser and the name; a missing file
-# and a missing folder answered while the Open chooser stays open; and, after
+# and a missing folder answered while the Open chooser stays open (GTK's
+# chooser answers a missing folder itself); and, after
 # the whole session, a home folder holding nothing of the program's own.
 # Usage: file_choosers.sh desktop|fallback ZORKEL ENGINE_STEPS
 . "$(dirname "$0")/lib.sh"
@@ -95,6 +96,17 @@ over_box() {
   xdotool mousemove --window "$box" 10 10
   settle
 }
+
+# message_over_chooser: the visible windows made transient for the chooser
+# (a message over it), one id a line; messages_over_chooser: how many.
+message_over_chooser() {
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null |
+      grep -q "# $(printf '0x%x' "$chooser")\$" && echo "$id"
+  done
+  return 0
+}
+messages_over_chooser() { message_over_chooser | wc -l; }
 
 # answer_no: answers No to the replace question, with its underlined letter.
 answer_no() {
@@ -188,8 +200,20 @@ xdotool mousemove --window "$chooser" $((WIDTH / 2)) 10
 settle
 xdotool key ctrl+a
 type_name "$work/nowhere/in.txt"
-until_count "Open" 2
-dismiss_box "Open"
+if [ "$MODE" = desktop ]; then
+  # GTK's chooser checks a typed folder itself and answers in a window of
+  # its own, without a title, over the chooser.
+  [ "$(until_equal 1 messages_over_chooser)" = 1 ] ||
+    fail "no message over the chooser for a missing folder"
+  xdotool mousemove --window "$(message_over_chooser)" 10 10
+  settle
+  xdotool key Return
+  [ "$(until_equal 0 messages_over_chooser)" = 0 ] ||
+    fail "the message over the chooser stayed"
+else
+  until_count "Open" 2
+  dismiss_box "Open"
+fi
 until_count "Open" 1
 xdotool mousemove --window "$chooser" $((WIDTH / 2)) 10
 settle

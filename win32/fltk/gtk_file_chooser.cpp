@@ -246,12 +246,15 @@ int ShowsFile(const GtkFileFilterInfo* info, void* data) {
   return info->display_name && MatchesFilter(info->display_name, *patterns);
 }
 
+bool asking = false;  // the core's question about a name is up
+
 // FLTK's connection has something to read: FLTK takes it now. Waking the
 // chooser's loop would do, but GTK runs loops of its own too (its message
 // when a typed folder is missing), and there the connection would stay
-// readable and the loop spin without end.
+// readable and the loop spin without end. While the core asks its question,
+// FLTK's own loop runs and serves GTK (ServeGtk): FLTK is not entered again.
 int FltkReady(int, int, void*) {
-  Fl::check();
+  if (!asking) Fl::check();
   return 1;
 }
 
@@ -285,7 +288,9 @@ void Respond(GtkWidget*, int response, void* data) {
   GtkWidget* const focus = gtk->window_get_focus(run->dialog);
   gtk->widget_set_sensitive(run->dialog, 0);
   Fl::add_timeout(0.02, ServeGtk, run);
+  asking = true;
   const bool ok = (*run->accept)(*run->answer);
+  asking = false;
   Fl::remove_timeout(ServeGtk, run);
   gtk->widget_set_sensitive(run->dialog, 1);
   if (!ok && focus) gtk->widget_grab_focus(focus);
