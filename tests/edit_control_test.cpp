@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,9 @@ struct KeyCase {
   std::string wantText;
   std::size_t wantStart, wantEnd;
 };
+// Shown by its name in test output (gtest would dump its bytes, padding
+// included).
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class EditKeys : public EditControlTest,
                  public testing::WithParamInterface<KeyCase> {};
@@ -169,6 +173,9 @@ struct ClipboardCase {
   Key key;
   std::string wantText, wantClipboard;
 };
+// Shown by its name in test output (gtest would dump its bytes, padding
+// included).
+void PrintTo(const ClipboardCase& c, std::ostream* out) { *out << c.name; }
 
 class EditClipboard : public EditControlTest,
                       public testing::WithParamInterface<ClipboardCase> {};
@@ -309,6 +316,9 @@ struct MenuCase {
   int item;
   std::string wantText, wantClipboard;
 };
+// Shown by its name in test output (gtest would dump its bytes, padding
+// included).
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
 
 class EditMenu : public EditControlTest,
                  public testing::WithParamInterface<MenuCase> {};

@@ -4,6 +4,7 @@
 // random edit sequences checked against a plain byte-string model.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct MoveCase {
   bool extend;
   std::size_t wantAnchor, wantCaret;
 };
+// Shown by its name in test output (gtest would dump its bytes, padding
+// included).
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 
 class CaretMoves : public testing::TestWithParam<MoveCase> {};
 
@@ -103,6 +107,9 @@ struct UndoCase {
   void (*edit)(EditModel&);
   std::string before, after;
 };
+// Shown by its name in test output (gtest would dump its bytes, padding
+// included).
+void PrintTo(const UndoCase& c, std::ostream* out) { *out << c.name; }
 
 class UndoToggles : public testing::TestWithParam<UndoCase> {};
 

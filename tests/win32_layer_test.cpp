@@ -7,6 +7,7 @@
 #include <win32_testing.h>
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -501,6 +502,9 @@ struct BoxKeys {
   std::vector<std::pair<UINT, unsigned>> keys;  // virtual key, modifiers
   int answer;
 };
+// Shown by its name in test output (gtest would dump its bytes, padding
+// included).
+void PrintTo(const BoxKeys& c, std::ostream* out) { *out << c.name; }
 
 class MessageBoxKeys : public testing::TestWithParam<BoxKeys> {};
 
