@@ -1,8 +1,8 @@
 // Naming files: MoveFileExA, ReplaceFileA, DeleteFileA, GetTempFileNameA
-// and GetTempPathA, and what a name is (GetFileAttributesA). Unnamed temporary files (temporary_files.h) take their
-// name here, just before they move; a replacement that renaming cannot
-// bring in without changing what the replaced file is goes in place
-// (in_place_write.h).
+// and GetTempPathA, and what a name is (GetFileAttributesA). Unnamed
+// temporary files (temporary_files.h) take their name here, just before
+// they move; a replacement that renaming cannot bring in without changing
+// what the replaced file is goes in place (in_place_write.h).
 #include <windows.h>
 
 #include <fcntl.h>

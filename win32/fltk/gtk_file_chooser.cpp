@@ -216,8 +216,6 @@ bool IsInput(int event) {
   return false;
 }
 
-// The FLTK windows open before the chooser still redraw, but take no input
-// while it is open; windows opened later (the replace question) do.
 // Gives the chooser the keyboard, with the server's time now so that the
 // window manager does not refuse the request as stale.
 void PresentChooser(void* data) {
@@ -228,10 +226,11 @@ void PresentChooser(void* data) {
       gtk->gdk_x11_get_server_time(gtk->widget_get_window(run->dialog)));
 }
 
-// A window under the chooser that gets the keyboard (the window manager
-// gives it to the main window when a message over the chooser closes) hands
-// it on to the chooser, as a disabled owner hands activation on to its
-// modal dialog.
+// The FLTK windows open before the chooser still redraw, but take no input
+// while it is open; windows opened later (the replace question) do. One of
+// them that gets the keyboard (the window manager gives it to the main
+// window when a message over the chooser closes) hands it on to the
+// chooser, as a disabled owner hands activation on to its modal dialog.
 int BlockingDispatch(int event, Fl_Window* window) {
   if (Blocked().count(window)) {
     if (event == FL_FOCUS && openRun)
@@ -266,7 +265,6 @@ void ServeGtk(void* data) {
     gtk->g_main_context_iteration(nullptr, 0);
   Fl::repeat_timeout(0.02, ServeGtk, data);
 }
-
 
 void Respond(GtkWidget*, int response, void* data) {
   auto* run = static_cast<Run*>(data);
