@@ -14,19 +14,27 @@ namespace cli {
 
 namespace {
 
-bool IsRegularFile(int fd) {
+// A regular file of more than one chunk: worth a thread that reads ahead.
+// A smaller one is read at once, and a file whose size the kernel does not
+// tell (those of /proc) is read as asked.
+bool IsLargeRegularFile(int fd) {
   struct stat status {};
-  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_size > static_cast<off_t>(ChunkReader::kChunkBytes);
 }
 
 }  // namespace
 
 ChunkReader::ChunkReader(int fd) : fd_(fd) {
-  for (Slot& slot : slots_)
-    slot.buffer = std::make_unique<char[]>(kRoomBefore + kChunkBytes);
-  if (!IsRegularFile(fd)) return;
+  // Read as asked, one buffer serves; the thread fills all of them in turn.
+  slots_[0].buffer = std::make_unique<char[]>(kRoomBefore + kChunkBytes);
+  if (!IsLargeRegularFile(fd)) return;
   start_ = lseek(fd, 0, SEEK_CUR);
   if (start_ < 0) return;
+  for (Slot& slot : slots_) {
+    if (!slot.buffer)
+      slot.buffer = std::make_unique<char[]>(kRoomBefore + kChunkBytes);
+  }
   try {
     thread_ = std::thread(&ChunkReader::ReadAhead, this);
   } catch (const std::system_error&) {
@@ -89,13 +97,13 @@ void ChunkReader::ReadAhead() {
 }
 
 ChunkReader::Chunk ChunkReader::Next() {
-  Slot& slot = SlotOf(handedOut_);
+  const bool threaded = thread_.joinable();
+  Slot& slot = threaded ? SlotOf(handedOut_) : slots_[0];
   if (done_) {
     const int error = failedAfter_;
     failedAfter_ = 0;
     return {DataOf(slot), 0, error};
   }
-  const bool threaded = thread_.joinable();
   if (!threaded) {
     Fill(slot, 0, false);
   } else {

@@ -1,8 +1,8 @@
 // An input read a chunk at a time into buffers of the reader's own.
 //
-// A regular file is read ahead of its reader on a thread of its own, a few
-// chunks at most, so that the copying out of the page cache goes on while
-// the caller translates and writes.
+// A regular file larger than a chunk is read ahead of its reader on a
+// thread of its own, a few chunks at most, so that the copying out of the
+// page cache goes on while the caller translates and writes.
 // Anything else (a pipe, a terminal, a device) is read only when asked,
 // since a read there may wait for ever and the caller must be able to stop;
 // and a read there gives what has arrived, not a whole chunk. Reports
