@@ -1,5 +1,5 @@
-// Reading an input in chunks, a regular file ahead of its reader; see
-// chunk_reader.h.
+// Reading an input in chunks, a regular file ahead of its reader and on two
+// cores; see chunk_reader.h.
 #include "chunk_reader.h"
 
 #include <sys/stat.h>
@@ -26,7 +26,8 @@ bool IsLargeRegularFile(int fd) {
 }  // namespace
 
 ChunkReader::ChunkReader(int fd) : fd_(fd) {
-  // Read as asked, one buffer serves; the thread fills all of them in turn.
+  // Read as asked, one buffer serves; the thread and the caller fill all of
+  // them in turn.
   slots_[0].buffer = std::make_unique<char[]>(kRoomBefore + kChunkBytes);
   if (!IsLargeRegularFile(fd)) return;
   start_ = lseek(fd, 0, SEEK_CUR);
@@ -77,22 +78,28 @@ void ChunkReader::Fill(Slot& slot, off_t offset, bool whole) {
   }
 }
 
+bool ChunkReader::MayClaim() const {
+  return !stop_ && !ended_ && claimed_ < released_ + kSlots;
+}
+
+void ChunkReader::ReadClaimed(std::unique_lock<std::mutex>& lock) {
+  const std::size_t chunk = claimed_++;
+  Slot& slot = SlotOf(chunk);
+  lock.unlock();
+  Fill(slot, start_ + static_cast<off_t>(chunk * kChunkBytes), true);
+  lock.lock();
+  slot.filled = true;
+  // A short chunk is the file's last: none after it is claimed.
+  if (slot.size < kChunkBytes || slot.error != 0) ended_ = true;
+  changed_.notify_all();
+}
+
 void ChunkReader::ReadAhead() {
-  for (std::size_t chunk = 0;; ++chunk) {
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stop_ || chunk < released_ + kSlots; });
-      if (stop_) return;
-    }
-    Slot& slot = SlotOf(chunk);
-    Fill(slot, start_ + static_cast<off_t>(chunk * kChunkBytes), true);
-    {
-      const std::lock_guard lock(mutex_);
-      slot.filled = true;
-    }
-    changed_.notify_all();
-    // A short chunk is the file's last.
-    if (slot.size < kChunkBytes || slot.error != 0) return;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stop_ || ended_ || MayClaim(); });
+    if (!MayClaim()) return;
+    ReadClaimed(lock);
   }
 }
 
@@ -112,9 +119,17 @@ ChunkReader::Chunk ChunkReader::Next() {
     if (handedOut_ > 0) {
       SlotOf(handedOut_ - 1).filled = false;
       released_ = handedOut_;
+      changed_.notify_all();
     }
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return slot.filled; });
+    // While the chunk wanted is being read, the caller reads a later one
+    // rather than wait: this chunk first, if no one has claimed it yet.
+    while (!slot.filled) {
+      if (MayClaim()) {
+        ReadClaimed(lock);
+      } else {
+        changed_.wait(lock);
+      }
+    }
   }
   ++handedOut_;
   consumed_ += static_cast<off_t>(slot.size);

@@ -48,6 +48,9 @@ struct Finished {
   std::string out;
   std::string err;
   int status = 0;  // from waitpid
+  // With Child::stdinPath: where the child left the offset of the open file
+  // it shared, as the next command of a shell would find it.
+  off_t stdinOffset = -1;
   int ExitCode() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 };
 
@@ -108,6 +111,8 @@ Finished RunCli(const Child& c) {
     execv(argv[0], argv.data());
     _exit(127);
   }
+  // A copy of the descriptor shares the open file, and so its offset.
+  int sharedInput = c.stdinPath.empty() ? -1 : dup(in[0]);
   CloseFd(in[0]);
   CloseFd(out[1]);
   CloseFd(err[1]);
@@ -158,6 +163,8 @@ Finished RunCli(const Child& c) {
     }
   }
   Require(waitpid(pid, &done.status, 0) == pid, "waitpid");
+  if (sharedInput >= 0) done.stdinOffset = lseek(sharedInput, 0, SEEK_CUR);
+  CloseFd(sharedInput);
   return done;
 }
 
@@ -377,9 +384,9 @@ TEST_F(CliTest, PassesOverTwoFilesFinishTheFirstBeforeTheSecond) {
   EXPECT_EQ(r.out, expected);
 }
 
-class Chunks : public CliTest,
-               public testing::WithParamInterface<std::tuple<bool, std::size_t>> {
-};
+class Chunks
+    : public CliTest,
+      public testing::WithParamInterface<std::tuple<bool, std::size_t>> {};
 
 // Chunks of noise, zeros included, equal one pass over the whole, whether
 // read from a file (full chunks, read ahead) or a pipe (whatever it holds),
@@ -404,6 +411,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Bool(),
                      testing::Values(cli::kChunkBytes, 3 * cli::kChunkBytes,
                                      6 * cli::kChunkBytes + 12345)));
+
+struct OffsetCase {
+  const char* name;
+  std::string stdoutPath;
+  std::size_t offset;  // where a later reader of standard input starts
+};
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
+
+class OffsetLeft : public CliTest,
+                   public testing::WithParamInterface<OffsetCase> {};
+
+// Chunks are read ahead at their own offsets; the shared offset of
+// standard input must still end after the last byte translated, as for a
+// shell script that runs another command on the rest of its input.
+TEST_P(OffsetLeft, ALaterReaderOfStandardInputStartsAfterTheLastByteUsed) {
+  const std::size_t size = 5 * cli::kChunkBytes + 7;
+  const Finished r = RunCli({.stdinPath = File("in", RandomBytes(size)),
+                             .stdoutPath = GetParam().stdoutPath});
+  EXPECT_EQ(r.stdinOffset, static_cast<off_t>(GetParam().offset));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegularFile, OffsetLeft,
+    testing::Values(
+        OffsetCase{"WholeFile", "/dev/null", 5 * cli::kChunkBytes + 7},
+        // The first write fails: only the first chunk was used.
+        OffsetCase{"FirstWriteFails", "/dev/full", cli::kChunkBytes}),
+    [](const testing::TestParamInfo<OffsetCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // ---------------------------------------------------------------------------
 // UTF-8
