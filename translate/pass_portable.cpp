@@ -1,6 +1,8 @@
 // The fast pass in plain C++: the table-driven draw walk, then each byte of a
-// batch from where its draws start; the orbit's case pattern for Rand mode
-// alone. Runs anywhere; the vector paths must give the same bytes.
+// batch from where its draws start; for Hard mode alone each byte from a
+// table by the parities at a running count of draws; the orbit's case
+// pattern for Rand mode alone. Runs anywhere; the vector paths must give the
+// same bytes.
 #include <bit>
 #include <cstring>
 
@@ -54,10 +56,9 @@ void CaseBatch(const char* in, const unsigned char* cases, char* out) {
   std::memcpy(out, to, kBatchBytes);
 }
 
-// Writes one batch in Hard mode given the first draw of each byte. `cycle`
-// is the cycle position and `state` the state before the batch's first
-// draw.
-template <bool kRand>
+// Writes one batch in Rand and Hard mode given the first draw of each byte.
+// `cycle` is the cycle position and `state` the state before the batch's
+// first draw.
 void FinishBatch(const Tables& t, std::uint32_t cycle, std::uint32_t state,
                  const std::uint8_t* first, std::uint64_t eligible,
                  const char* text, char* out) {
@@ -66,16 +67,14 @@ void FinishBatch(const Tables& t, std::uint32_t cycle, std::uint32_t state,
   std::uint64_t coins = 0;
   for (std::size_t j = 0; j < kBatchBytes; ++j) {
     const unsigned bits = FourParityBits(t, cycle + first[j]);
-    // Without Rand mode there is no coin, and no second case draw.
-    const unsigned coin = kRand ? (bits >> 1) & 1u : 1u;
-    const unsigned parity = kRand ? (bits >> (2 * coin)) & 1u : bits & 1u;
+    const unsigned coin = (bits >> 1) & 1u;
+    const unsigned parity = (bits >> (2 * coin)) & 1u;
     cases[j] = static_cast<unsigned char>(parity << 5);
     coins = ShiftIn(coins, coin);
   }
   CaseBatch(text, cases, out);
-  // The look-alike draw comes after the case draw, or after case, coin and
-  // case in Rand mode.
-  constexpr unsigned kLookalikeDraw = kRand ? 3 : 1;
+  // The look-alike draw comes after case, coin and case.
+  constexpr unsigned kLookalikeDraw = 3;
   for (std::uint64_t left = coins & eligible; left; left &= left - 1) {
     const int j = std::countr_zero(left);
     const unsigned steps = first[j] + kLookalikeDraw + 1;
@@ -104,27 +103,56 @@ std::uint32_t RandHardBatches(const Tables& t, std::uint32_t state,
     const std::uint32_t before = walk.draws();
     const std::uint32_t draws = walk.Batch(eligible, rows, steps);
     FirstDraws(t, steps, rows, first);
-    FinishBatch<true>(t, (cycle + before) & kCycleMask, state, first, eligible,
-                      text, out);
+    FinishBatch(t, (cycle + before) & kCycleMask, state, first, eligible, text,
+                out);
     state = t.jumpMul[draws] * state + t.jumpAdd[draws];
   }
   return state;
 }
 
+// Hard mode alone: each byte from a table by its parities, found by a
+// running count of draws; only the bytes of rows of three alternatives or
+// more then take the state of their look-alike draw.
 std::uint32_t HardBatches(const Tables& t, std::uint32_t state,
                           std::uint32_t cycle, const char* text, char* out,
                           std::size_t batches) {
-  std::uint8_t first[kBatchBytes];
+  constexpr std::size_t kQuarter = kBatchBytes / 4;
   for (std::size_t b = 0; b < batches;
        ++b, text += kBatchBytes, out += kBatchBytes) {
-    const auto* in = reinterpret_cast<const unsigned char*>(text);
-    const std::uint64_t eligible = EligibleBytes(t, in);
+    unsigned char in[kBatchBytes], bytes[kBatchBytes];
+    std::memcpy(in, text, kBatchBytes);
+    // Each such byte's place in the batch (low 6 bits) and its first draw.
+    std::uint16_t full[kBatchBytes];
+    unsigned fulls = 0;
     unsigned draw = 0;
-    for (std::size_t j = 0; j < kBatchBytes; ++j) {
-      first[j] = static_cast<std::uint8_t>(draw);
-      draw += 1 + ((eligible >> j) & 1u);
+    for (std::size_t q = 0; q < kBatchBytes; q += kQuarter) {
+      // A quarter takes at most 32 draws, and the parity of the one after
+      // its last is read too: 33 of the 57 bits.
+      const std::uint64_t window = ParityBits57(t, cycle + draw);
+      unsigned at = 0;
+      for (std::size_t j = q; j < q + kQuarter; ++j) {
+        const unsigned char c = in[j];
+        bytes[j] = t.hardOut[c][(window >> at) & 3u];
+        // Written always, kept only for such a byte: no branch.
+        full[fulls] = static_cast<std::uint16_t>(j | ((draw + at) << 6));
+        fulls += t.hardFull[c];
+        at += t.hardDraws[c];
+      }
+      draw += at;
     }
-    FinishBatch<false>(t, cycle, state, first, eligible, text, out);
+    for (unsigned f = 0; f < fulls; ++f) {
+      const unsigned j = full[f] & 63u;
+      // The state after the byte's case draw and its look-alike draw.
+      const unsigned steps = (full[f] >> 6) + 2;
+      const std::uint32_t value =
+          DrawValue(t.jumpMul[steps] * state + t.jumpAdd[steps]);
+      const unsigned char c = in[j];
+      const auto quotient =
+          static_cast<std::uint32_t>((value * t.keyReciprocal[c]) >> 32);
+      bytes[j] = static_cast<unsigned char>(
+          t.keyAlternatives[c][value - quotient * t.keyCount[c]]);
+    }
+    std::memcpy(out, bytes, kBatchBytes);
     state = t.jumpMul[draw] * state + t.jumpAdd[draw];
     cycle = (cycle + draw) & kCycleMask;
   }

@@ -65,6 +65,18 @@ void BuildLookalikes(Tables& t) {
         count ? ((std::uint64_t{1} << 32) + count - 1) / count : 0;
   }
 
+  for (int c = 0; c < 256; ++c) {
+    const std::uint32_t count = t.keyCount[c];
+    t.hardDraws[c] = count ? 2 : 1;
+    t.hardFull[c] = count >= 3;
+    for (unsigned parities = 0; parities < 4; ++parities) {
+      const unsigned pick = count == 2 ? parities >> 1 : 0;
+      t.hardOut[c][parities] =
+          count ? static_cast<std::uint8_t>(t.keyAlternatives[c][pick])
+                : CaseByParity(static_cast<unsigned char>(c), parities & 1);
+    }
+  }
+
   t.vectorTablesFit = true;
   std::size_t used = 0;
   for (int c = 0; c < 128; ++c) {

@@ -99,6 +99,16 @@ struct Tables {
   std::uint32_t keyCount[256];
   std::uint64_t keyReciprocal[256];
 
+  // Hard mode alone on the portable path, by input byte: the draws the byte
+  // takes (1, or 2 with look-alikes); whether its row needs the whole value
+  // of its look-alike draw (3 alternatives or more); and what it becomes for
+  // the parities of its first draw (bit 0 of the index) and of the draw after
+  // it (bit 1): a letter in its case, or the look-alike that the parity
+  // picks in a row of one or two.
+  std::uint8_t hardDraws[256];
+  std::uint8_t hardFull[256];
+  std::uint8_t hardOut[256][4];
+
   // The same for the vector paths, usable when `vectorTablesFit`: every key
   // below 0x80, at most 64 alternatives in all and at most 15 in a row.
   // vectorFirst[c] is the index in vectorAlternatives of key c's first
