@@ -116,10 +116,13 @@ std::uint32_t OrbitStep(const Tables& t, std::uint32_t p) {
 void BuildOrbit(Tables& t) {
   t.orbitFound = false;
   for (std::uint16_t& index : t.orbitIndex) index = kOffOrbit;
-  // However the walk goes, after as many steps as there are positions it
-  // stands on a loop.
+  // The walk from 0 joins its loop within a few dozen bytes. Were it still
+  // off the loop after these steps, the walk round below would never come
+  // back to `entry`, and the tables would fail safe without the loop.
+  constexpr std::uint32_t kStepsToTheLoop = 4096;
   std::uint32_t entry = 0;
-  for (std::uint32_t i = 0; i < kCycleLength; ++i) entry = OrbitStep(t, entry);
+  for (std::uint32_t i = 0; i < kStepsToTheLoop; ++i)
+    entry = OrbitStep(t, entry);
   std::uint32_t bytes = 0;
   std::uint32_t draws = 0;
   std::uint32_t p = entry;
@@ -138,21 +141,27 @@ void BuildOrbit(Tables& t) {
   t.orbitDraws[bytes] = draws;
 
   // A position from which the walk never meets the loop would be on another
-  // one. Each position is followed until it meets the loop or a position
-  // already known to lead there; meeting its own trail means another loop.
-  enum : std::uint8_t { kUnknown, kLeadsOn, kOnTrail };
-  std::vector<std::uint8_t> fate(kCycleLength, kUnknown);
-  std::vector<std::uint32_t> trail;
-  for (std::uint32_t start = 0; start < kCycleLength; ++start) {
-    trail.clear();
-    std::uint32_t q = start;
-    while (t.orbitIndex[q] == kOffOrbit && fate[q] != kLeadsOn) {
-      if (fate[q] == kOnTrail) return;
-      fate[q] = kOnTrail;
-      trail.push_back(q);
-      q = OrbitStep(t, q);
-    }
-    for (const std::uint32_t r : trail) fate[r] = kLeadsOn;
+  // one. The walk only goes forward, by 2 or 3, so one sweep down from the
+  // top finds every position whose walk meets the loop before it wraps past
+  // 2^17, holding what it found for the three positions above in registers;
+  // a second sweep, with the low positions known, adds those that meet it
+  // after one wrap. A walk that needs more would run twice round the cycle
+  // off the loop; none does, and if one did, the check would only fail safe.
+  std::vector<std::uint8_t> meets(kCycleLength);
+  bool above1 = false, above2 = false, above3 = false;
+  for (std::uint32_t q = kCycleLength; q-- > 0;) {
+    const bool m =
+        t.orbitIndex[q] != kOffOrbit || (ParityAt(t, q + 1) ? above3 : above2);
+    meets[q] = m;
+    above3 = above2;
+    above2 = above1;
+    above1 = m;
+  }
+  for (std::uint32_t q = kCycleLength; q-- > 0;) {
+    if (!meets[q]) meets[q] = meets[OrbitStep(t, q)];
+  }
+  for (const std::uint8_t m : meets) {
+    if (!m) return;
   }
   t.orbitFound = true;
 }
