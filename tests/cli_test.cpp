@@ -34,6 +34,7 @@ struct Child {
   std::vector<std::string> args{};
   std::string input{};         // written to its standard input through a pipe
   std::string stdinPath{};     // instead: standard input opened from this path
+  off_t stdinStart = 0;        // and read from this offset on
   std::string stdoutPath{};    // standard output to this path, not captured
   bool stdoutAppends = false;  // opened for appending, as ">>" does
   rlim_t addressSpace = 0;     // the child's RLIMIT_AS; 0: unlimited
@@ -79,6 +80,7 @@ Finished RunCli(const Child& c) {
   } else {
     in[0] = open(c.stdinPath.c_str(), O_RDONLY | O_CLOEXEC);
     Require(in[0] >= 0, c.stdinPath.c_str());
+    Require(lseek(in[0], c.stdinStart, SEEK_SET) == c.stdinStart, "lseek");
   }
   if (c.stdoutPath.empty()) {
     Require(pipe2(out, O_CLOEXEC) == 0, "pipe");
@@ -384,62 +386,98 @@ TEST_F(CliTest, PassesOverTwoFilesFinishTheFirstBeforeTheSecond) {
   EXPECT_EQ(r.out, expected);
 }
 
-class Chunks
-    : public CliTest,
-      public testing::WithParamInterface<std::tuple<bool, std::size_t>> {};
+// The modes, which the filter reads and translates in ways of their own.
+struct ModeArgs {
+  const char* name;
+  std::vector<std::string> args;
+  bool rand;
+  bool hard;
+};
+void PrintTo(const ModeArgs& c, std::ostream* os) { *os << c.name; }
+
+const ModeArgs kAllModes[] = {
+    {"RandAndHard", {}, true, true},
+    {"HardAlone", {"--no-rand"}, false, true},
+    {"RandAlone", {"--no-hard"}, true, false},
+    {"Neither", {"--no-rand", "--no-hard"}, false, false}};
+
+class Chunks : public CliTest,
+               public testing::WithParamInterface<
+                   std::tuple<ModeArgs, bool, std::size_t>> {};
 
 // Chunks of noise, zeros included, equal one pass over the whole, whether
-// read from a file (full chunks, read ahead) or a pipe (whatever it holds),
-// a file of whole chunks included.
+// read from a file (full chunks, read ahead or on two threads) or a pipe
+// (whatever it holds), a file of whole chunks included. A file is given
+// twice: the second must start where the first left the random sequence.
 TEST_P(Chunks, BytesEqualOnePassOverTheWhole) {
-  const auto [fromFile, size] = GetParam();
+  const auto& [mode, fromFile, size] = GetParam();
   const std::string text = RandomBytes(size);
-  Child child;
+  Child child{.args = mode.args};
+  RandomSource source;
+  std::string expected = Engine(source, text, mode.rand, mode.hard);
   if (fromFile) {
-    child.args = {File("noise", text)};
+    const std::string path = File("noise", text);
+    child.args.insert(child.args.end(), {path, path});
+    expected += Engine(source, text, mode.rand, mode.hard);
   } else {
     child.input = text;
   }
   const Finished r = RunCli(child);
-  RandomSource source;
   EXPECT_EQ(r.ExitCode(), 0);
-  EXPECT_TRUE(r.out == Engine(source, text));  // no megabyte dump on failure
+  EXPECT_TRUE(r.out == expected);  // no megabyte dump on failure
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FileOrPipe, Chunks,
-    testing::Combine(testing::Bool(),
+    testing::Combine(testing::ValuesIn(kAllModes), testing::Bool(),
                      testing::Values(cli::kChunkBytes, 3 * cli::kChunkBytes,
                                      6 * cli::kChunkBytes + 12345)));
 
 struct OffsetCase {
   const char* name;
-  std::string stdoutPath;
-  std::size_t offset;  // where a later reader of standard input starts
+  std::string stdoutPath;  // empty: the output is checked
+  off_t start;             // where standard input stands when the run starts
+  off_t offset;            // where a later reader of it starts
 };
 void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
 
-class OffsetLeft : public CliTest,
-                   public testing::WithParamInterface<OffsetCase> {};
+class OffsetLeft
+    : public CliTest,
+      public testing::WithParamInterface<std::tuple<ModeArgs, OffsetCase>> {};
 
-// Chunks are read ahead at their own offsets; the shared offset of
-// standard input must still end after the last byte translated, as for a
-// shell script that runs another command on the rest of its input.
-TEST_P(OffsetLeft, ALaterReaderOfStandardInputStartsAfterTheLastByteUsed) {
-  const std::size_t size = 5 * cli::kChunkBytes + 7;
-  const Finished r = RunCli({.stdinPath = File("in", RandomBytes(size)),
-                             .stdoutPath = GetParam().stdoutPath});
-  EXPECT_EQ(r.stdinOffset, static_cast<off_t>(GetParam().offset));
+// Chunks are read at offsets of their own; the filter must start where
+// standard input stands, and its shared offset must end after the last byte
+// used, as for a shell script that runs another command on the rest of its
+// input.
+TEST_P(OffsetLeft, StartsWhereStandardInputStandsAndLeavesItAfterTheLastByte) {
+  const auto& [mode, c] = GetParam();
+  const std::string text = RandomBytes(5 * cli::kChunkBytes + 7);
+  const Finished r = RunCli({.args = mode.args,
+                             .stdinPath = File("in", text),
+                             .stdinStart = c.start,
+                             .stdoutPath = c.stdoutPath});
+  EXPECT_EQ(r.stdinOffset, c.offset);
+  if (c.stdoutPath.empty()) {
+    RandomSource source;
+    EXPECT_TRUE(r.out ==
+                Engine(source, text.substr(c.start), mode.rand, mode.hard));
+  }
 }
+
+constexpr off_t kChunk = cli::kChunkBytes;
 
 INSTANTIATE_TEST_SUITE_P(
     RegularFile, OffsetLeft,
-    testing::Values(
-        OffsetCase{"WholeFile", "/dev/null", 5 * cli::kChunkBytes + 7},
-        // The first write fails: only the first chunk was used.
-        OffsetCase{"FirstWriteFails", "/dev/full", cli::kChunkBytes}),
-    [](const testing::TestParamInfo<OffsetCase>& info) {
-      return std::string(info.param.name);
+    testing::Combine(
+        testing::ValuesIn(kAllModes),
+        testing::Values(OffsetCase{"WholeFile", "/dev/null", 0, 5 * kChunk + 7},
+                        // Chunks counted from there, not from the file's start.
+                        OffsetCase{"FromPartWay", "", 1000, 5 * kChunk + 7},
+                        // The first write fails: only the first chunk was used.
+                        OffsetCase{"FirstWriteFails", "/dev/full", 0, kChunk})),
+    [](const testing::TestParamInfo<std::tuple<ModeArgs, OffsetCase>>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             std::get<1>(info.param).name;
     });
 
 // ---------------------------------------------------------------------------
