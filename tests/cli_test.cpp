@@ -386,7 +386,9 @@ TEST_F(CliTest, PassesOverTwoFilesFinishTheFirstBeforeTheSecond) {
   EXPECT_EQ(r.out, expected);
 }
 
-// The modes, which the filter reads and translates in ways of their own.
+// The modes: where the pass is faster than a chunk is read, the filter reads
+// later chunks itself while its thread reads the next; where it is slower,
+// the thread reads alone.
 struct ModeArgs {
   const char* name;
   std::vector<std::string> args;
@@ -406,9 +408,10 @@ class Chunks : public CliTest,
                    std::tuple<ModeArgs, bool, std::size_t>> {};
 
 // Chunks of noise, zeros included, equal one pass over the whole, whether
-// read from a file (full chunks, read ahead or on two threads) or a pipe
-// (whatever it holds), a file of whole chunks included. A file is given
-// twice: the second must start where the first left the random sequence.
+// read from a file (full chunks, read ahead by a thread and by the filter
+// itself) or a pipe (whatever it holds), a file of whole chunks included. A
+// file is given twice: the second must start where the first left the random
+// sequence.
 TEST_P(Chunks, BytesEqualOnePassOverTheWhole) {
   const auto& [mode, fromFile, size] = GetParam();
   const std::string text = RandomBytes(size);
